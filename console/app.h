@@ -1,0 +1,36 @@
+#pragma once
+// Program start and end for both executables: the command line, the choice of front end,
+// and the hand-over from one program to the next.
+
+#include <span>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace console {
+
+// A program runs from its start-up until console.ended(): it calls console.begin_cycle() at
+// the top of every cycle and returns once it has ended or chained.
+using ProgramEntry = void (*)(Console&);
+
+struct Program {
+  std::string_view name;   // lower case, also the executable's file name
+  ProgramEntry run;
+  std::string_view about;  // one line for --help
+  std::string_view keys;   // the key list for --help
+};
+
+struct Options {
+  int pace = 5;                      // cycles per second, 1-60
+  bool headless = false;
+  int start_s = 12 * 3600;           // headless virtual clock at start, seconds since midnight
+  bool start_given = false;
+  bool clock_offset_given = false;
+  long long clock_offset_ns = 0;     // handed over by the program that chained to this one
+};
+
+// Runs programs[0] with the options of the command line. The other entries are programs it
+// may hand over to (headless, in the same process; in a terminal the executable is started).
+int run_main(int argc, char** argv, std::span<const Program> programs);
+
+}  // namespace console

@@ -1,0 +1,133 @@
+#include "console/console.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/clock.h"
+#include "console/number_format.h"
+#include "console/number_input.h"
+
+namespace console {
+
+namespace {
+// Drawing after the program has ended would change a screen the user is meant to read.
+void check_running(const Console& console, const char* what) {
+  if (console.ended()) {
+    std::fprintf(stderr, "%s after the program ended\n", what);
+    std::abort();
+  }
+}
+}  // namespace
+
+void Console::print_text(std::string_view text, bool line_end) {
+  check_running(*this, "print_text");
+  screen_.print_text(text, line_end);
+}
+
+void Console::print_number(float value, bool line_end) {
+  print_text(format_free(value), line_end);
+}
+
+void Console::print_using(std::string_view picture, float value) {
+  print_text(format_using(picture, value), false);
+}
+
+std::string Console::fold_key(std::string key) const {
+  if (locks_on_ && key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') {
+    key[0] = static_cast<char>(key[0] - 'a' + 'A');
+  }
+  return key;
+}
+
+std::string Console::read_key() {
+  auto key = keys_.pop();
+  return key ? fold_key(std::move(*key)) : std::string();
+}
+
+float Console::input_line(std::string_view prompt) {
+  for (;;) {
+    print_text(std::string(prompt) + "? ", false);
+    const std::string line = host_->read_line(*this);
+    print_text("", true);
+    if (auto value = parse_typed_number(line)) return *value;
+    print_text("?Redo from start", true);
+  }
+}
+
+bool Console::edit_line(std::string& line, std::string_view raw_key) {
+  const std::string key = fold_key(std::string(raw_key));
+  if (key == "\r" || key == "\n") return true;
+  if (key == "\b" || key == "\x7f") {
+    if (line.empty()) return false;
+    line.pop_back();
+    // Step back over the echoed character (to column 80 of the row above from column 1),
+    // blank it and stay there.
+    int row = screen_.cursor_row(), column = screen_.cursor_column() - 1;
+    if (column < 1) {
+      column = kColumns;
+      row = row > 1 ? row - 1 : 1;
+    }
+    screen_.locate(row, column);
+    screen_.print_text(" ", false);
+    screen_.locate(row, column);
+    return false;
+  }
+  if (key.size() == 1 && key[0] >= 0x20 && key[0] < 0x7f && line.size() < kMaxLine) {
+    line += key;
+    print_text(key, false);
+  }
+  return false;
+}
+
+std::int64_t Console::time_of_day_ns() {
+  const std::int64_t t = host_->time_of_day_ns() + clock_offset_ns_;
+  return ((t % kNanosPerDay) + kNanosPerDay) % kNanosPerDay;
+}
+
+std::string Console::read_clock() { return clock_text_at(time_of_day_ns()); }
+
+void Console::set_clock(std::string_view text) {
+  const auto seconds = parse_clock_text(text);
+  assert(seconds && "set_clock takes an HH:MM:SS text");
+  if (!seconds) return;
+  clock_offset_ns_ = *seconds * kNanosPerSecond - host_->time_of_day_ns();
+}
+
+void Console::chain_program(std::string_view name) {
+  check_running(*this, "chain_program");
+  outcome_ = Outcome::kChained;
+  chain_target_.clear();
+  for (char c : name) {
+    chain_target_ += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+}
+
+void Console::end_program() {
+  check_running(*this, "end_program");
+  outcome_ = Outcome::kEnded;
+}
+
+void Console::begin_cycle() {
+  check_running(*this, "begin_cycle");
+  host_->wait_cycle(*this);
+  ++cycles_;
+}
+
+void Console::pause_passes(float passes) {
+  if (!(passes >= 1.0f)) return;
+  const auto whole = static_cast<std::int64_t>(std::floor(passes));
+  host_->pause(*this, whole * (kNanosPerSecond / 1000));
+}
+
+void Console::restart_program(std::string_view name) {
+  program_name_ = std::string(name);
+  outcome_ = Outcome::kRunning;
+  chain_target_.clear();
+  cycles_ = 0;
+  locks_on_ = false;
+  keys_.clear();
+}
+
+}  // namespace console

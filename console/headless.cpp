@@ -1,0 +1,173 @@
+#include "console/headless.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+#include "console/clock.h"
+#include "console/cp437.h"
+
+namespace console {
+
+std::string screen_text(const Screen& screen) {
+  std::string out;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      out += cp437_to_utf8(screen.cell(row, column).ch);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string attrs_text(const Screen& screen) {
+  std::string out;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      out += screen.cell(row, column).reverse() ? '#' : '.';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+HeadlessHost::HeadlessHost(std::istream& in, std::ostream& out, int pace, std::int64_t start_ns)
+    : in_(in), out_(out), period_ns_(kNanosPerSecond / pace), now_ns_(start_ns) {}
+
+void HeadlessHost::wait_cycle(Console& console) { spend(console, period_ns_, true); }
+
+void HeadlessHost::pause(Console& console, std::int64_t nanos) { spend(console, nanos, false); }
+
+void HeadlessHost::spend(Console& console, std::int64_t nanos, bool is_cycle) {
+  for (;;) {
+    if (granted_cycles_ > 0) {
+      // Pauses on the way pass whole while cycles are granted.
+      if (is_cycle) --granted_cycles_;
+      now_ns_ += nanos;
+      return;
+    }
+    if (budget_ns_ >= nanos) {
+      budget_ns_ -= nanos;
+      now_ns_ += nanos;
+      return;
+    }
+    if (!serve_one(console)) quit();
+  }
+}
+
+std::string HeadlessHost::read_line(Console& console) {
+  while (typed_lines_.empty()) {
+    waiting_ = true;
+    const bool more = serve_one(console);
+    waiting_ = false;
+    if (!more) quit();
+  }
+  const std::string typed = typed_lines_.front();
+  typed_lines_.pop_front();
+  // Echoed character by character, as typing would.
+  std::string line;
+  for (char c : typed) console.edit_line(line, std::string(1, c));
+  return line;
+}
+
+void HeadlessHost::serve_until_quit(Console& console) {
+  while (serve_one(console)) {
+  }
+}
+
+void HeadlessHost::quit() {
+  out_.flush();
+  std::exit(0);
+}
+
+namespace {
+
+bool parse_count(std::string_view text, std::int64_t& count) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  return error == std::errc() && end == text.data() + text.size() && count >= 0;
+}
+
+bool parse_seconds(std::string_view text, std::int64_t& nanos) {
+  // Digits with an optional fraction; no sign, no exponent.
+  std::int64_t whole = 0, fraction = 0, scale = kNanosPerSecond;
+  bool point = false, any = false;
+  for (char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      any = true;
+      if (!point) {
+        if (whole > 10'000'000) return false;  // far beyond any flight
+        whole = whole * 10 + (c - '0');
+      } else if (scale > 1) {
+        scale /= 10;
+        fraction += (c - '0') * scale;
+      }
+    } else {
+      return false;
+    }
+  }
+  if (!any) return false;
+  nanos = whole * kNanosPerSecond + fraction;
+  return true;
+}
+
+}  // namespace
+
+bool HeadlessHost::serve_one(Console& console) {
+  out_.flush();
+  std::string line;
+  if (!std::getline(in_, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const auto space = line.find(' ');
+  const std::string command = line.substr(0, space);
+  const std::string argument = space == std::string::npos ? "" : line.substr(space + 1);
+  const bool has_argument = space != std::string::npos;
+
+  if (command == "quit" && !has_argument) return false;
+  if (command == "key") {
+    if (auto key = parse_key_name(argument)) {
+      console.keys().push(*key);
+    } else {
+      out_ << "error: unknown key '" << argument << "'\n";
+    }
+  } else if (command == "keys" && has_argument && !argument.empty()) {
+    for (char c : argument) console.keys().push(std::string(1, c));
+  } else if (command == "type" && has_argument) {
+    typed_lines_.push_back(argument);
+  } else if (command == "cycles") {
+    std::int64_t n = 0;
+    if (parse_count(argument, n)) {
+      granted_cycles_ += n;
+    } else {
+      out_ << "error: cycles needs a whole number, not '" << argument << "'\n";
+    }
+  } else if (command == "run") {
+    std::int64_t nanos = 0;
+    if (!parse_seconds(argument, nanos)) {
+      out_ << "error: run needs seconds such as 7 or 0.5, not '" << argument << "'\n";
+    } else if (waiting_) {
+      now_ns_ += nanos;  // the time passes while the prompt waits for typing
+    } else {
+      budget_ns_ += nanos;
+    }
+  } else if (command == "screen" && !has_argument) {
+    out_ << screen_text(console.screen()) << ".\n";
+  } else if (command == "attrs" && !has_argument) {
+    out_ << attrs_text(console.screen()) << ".\n";
+  } else if (command == "status" && !has_argument) {
+    std::string program;
+    for (char c : console.program_name()) program += static_cast<char>(std::toupper(c));
+    out_ << "program=" << program << " ended=" << (console.ended() ? 1 : 0)
+         << " waiting=" << (waiting_ ? 1 : 0) << " clock=" << console.read_clock()
+         << " cycle=" << console.cycle_count() << "\n";
+  } else if (command.empty()) {
+    // A blank line asks for nothing.
+  } else {
+    out_ << "error: unknown command '" << line << "'\n";
+  }
+  return true;
+}
+
+}  // namespace console
