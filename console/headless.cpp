@@ -41,17 +41,24 @@ void HeadlessHost::pause(Console& console, std::int64_t nanos) { spend(console, 
 
 void HeadlessHost::spend(Console& console, std::int64_t nanos, bool is_cycle) {
   for (;;) {
-    if (granted_cycles_ > 0) {
-      // Pauses on the way pass whole while cycles are granted.
-      if (is_cycle) --granted_cycles_;
+    if (is_cycle && granted_cycles_ > 0) {
+      --granted_cycles_;
+      in_granted_cycle_ = true;
+      now_ns_ += nanos;
+      return;
+    }
+    // Pauses on the way pass whole while cycles are granted.
+    if (!is_cycle && (in_granted_cycle_ || granted_cycles_ > 0)) {
       now_ns_ += nanos;
       return;
     }
     if (budget_ns_ >= nanos) {
       budget_ns_ -= nanos;
       now_ns_ += nanos;
+      if (is_cycle) in_granted_cycle_ = false;
       return;
     }
+    if (is_cycle) in_granted_cycle_ = false;
     if (!serve_one(console)) quit();
   }
 }

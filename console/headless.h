@@ -41,6 +41,7 @@ class HeadlessHost : public Host {
   std::int64_t now_ns_;          // virtual time of day (may run past midnight)
   std::int64_t budget_ns_ = 0;   // time granted by "run" and not yet spent
   std::int64_t granted_cycles_ = 0;
+  bool in_granted_cycle_ = false;  // the present cycle came from "cycles": its pauses are free
   bool waiting_ = false;  // stopped at a typed-input prompt with no line
   std::deque<std::string> typed_lines_;
 };

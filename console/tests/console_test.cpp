@@ -1,0 +1,122 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/routines.h"
+#include "console/testing/manual_host.h"
+
+namespace console {
+namespace {
+
+using testing::TestConsole;
+
+std::string row_text(const Screen& s, int row, int from, int count) {
+  std::string out;
+  for (int c = from; c < from + count; ++c) out += static_cast<char>(s.cell(row, c).ch);
+  return out;
+}
+
+TEST(ConsolePrint, NumberAndItsBlanksAreOneTextForTheRoomTest) {
+  TestConsole t;
+  t.console.locate(3, 76);
+  t.console.print_number(350.0f, false);  // " 350 " needs 5 columns, 5 are left: it stays
+  EXPECT_EQ(row_text(t.console.screen(), 3, 76, 5), " 350 ");
+  t.console.locate(4, 77);
+  t.console.print_number(350.0f, false);  // 4 columns left: the number moves to row 5
+  EXPECT_EQ(row_text(t.console.screen(), 5, 1, 5), " 350 ");
+}
+
+TEST(ConsolePrint, FieldIsReverseAndLeavesNormalColoursOnTheNextRow) {
+  TestConsole t;
+  t.console.set_color(0, 7);
+  FieldPrinter field;
+  field.print_field(t.console, 4, 55, "##,###", 1900.0f);
+  const Screen& s = t.console.screen();
+  EXPECT_EQ(row_text(s, 5, 56, 6), " 1,900");
+  for (int c = 56; c <= 61; ++c) EXPECT_TRUE(s.cell(5, c).reverse()) << c;
+  EXPECT_FALSE(s.cell(5, 62).reverse());
+  EXPECT_EQ(s.cursor_row(), 6);
+  EXPECT_EQ(s.cursor_column(), 1);
+  EXPECT_EQ(s.color(), kNormal);
+  // The quantities persist: a caller may change only the value.
+  field.field_value = 10500.0f;
+  field.print_field(t.console);
+  EXPECT_EQ(row_text(s, 5, 56, 6), "10,500");
+}
+
+TEST(ConsoleKeys, LocksFoldLettersToCapitals) {
+  TestConsole t;
+  t.console.keys().push("a");
+  t.console.keys().push("a");
+  EXPECT_EQ(t.console.read_key(), "a");
+  t.console.keyboard_locks_on();
+  EXPECT_EQ(t.console.read_key(), "A");
+  EXPECT_EQ(t.console.read_key(), "");
+}
+
+TEST(ConsoleInput, PromptEchoRedoAndNumber) {
+  TestConsole t;
+  t.host.typed_lines = {"12X", "115.9"};
+  t.console.locate(15, 56);
+  const float value = t.console.input_line("VOR FREQ ");
+  EXPECT_FLOAT_EQ(value, 115.9f);
+  const Screen& s = t.console.screen();
+  EXPECT_EQ(row_text(s, 15, 56, 14), "VOR FREQ ? 12X");
+  EXPECT_EQ(row_text(s, 16, 1, 16), "?Redo from start");
+  EXPECT_EQ(row_text(s, 17, 1, 16), "VOR FREQ ? 115.9");
+  EXPECT_EQ(s.cursor_row(), 18);
+  EXPECT_EQ(s.cursor_column(), 1);
+}
+
+TEST(ConsoleInput, BackspaceErasesAndLinesStopAt254Characters) {
+  TestConsole t;
+  std::string line;
+  t.console.locate(2, 1);
+  for (const char* key : {"1", "2", "\b", "3"}) EXPECT_FALSE(t.console.edit_line(line, key));
+  EXPECT_EQ(line, "13");
+  EXPECT_EQ(row_text(t.console.screen(), 2, 1, 3), "13 ");
+  EXPECT_TRUE(t.console.edit_line(line, "\r"));
+  std::string long_line;
+  for (int i = 0; i < 300; ++i) t.console.edit_line(long_line, "7");
+  EXPECT_EQ(long_line.size(), Console::kMaxLine);
+}
+
+TEST(ConsoleClock, SetClockIsThisProgramsOwnTimeOfDay) {
+  TestConsole t;  // the host clock stands at 12:00:00
+  EXPECT_EQ(t.console.read_clock(), "12:00:00");
+  t.console.set_clock("07:59:00");
+  EXPECT_EQ(t.console.read_clock(), "07:59:00");
+  t.host.advance_s(61.5);
+  EXPECT_EQ(t.console.read_clock(), "08:00:02");
+  // A console that starts with the offset handed over reads the same time of day.
+  TestConsole next;
+  next.host.set_time_s(12 * 3600 + 61.5);
+  next.console.set_clock_offset_ns(t.console.clock_offset_ns());
+  EXPECT_EQ(next.console.read_clock(), "08:00:02");
+}
+
+TEST(ConsoleClock, DelayLoopPassesAreMilliseconds) {
+  TestConsole t;
+  delay_loop(t.console, 7000);
+  EXPECT_EQ(t.console.read_clock(), "12:00:07");
+  delay_loop(t.console, 0);
+  delay_loop(t.console, 0.5f);
+  EXPECT_EQ(t.console.read_clock(), "12:00:07");
+}
+
+TEST(ConsoleFlow, EndAndChainAreRecordedAndDrawingAfterwardsIsAnError) {
+  TestConsole t;
+  EXPECT_FALSE(t.console.ended());
+  t.console.chain_program("SKYROUTE");
+  EXPECT_TRUE(t.console.ended());
+  EXPECT_EQ(t.console.outcome(), Outcome::kChained);
+  EXPECT_EQ(t.console.chain_target(), "skyroute");
+  EXPECT_DEATH(t.console.print_text("X", false), "after the program ended");
+  t.console.restart_program("skyroute");
+  EXPECT_FALSE(t.console.ended());
+  t.console.end_program();
+  EXPECT_EQ(t.console.outcome(), Outcome::kEnded);
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,119 @@
+// The headless driver's protocol, through the demo program run as a separate process.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DemoRun {
+  std::string out;
+  int status = -1;
+};
+
+DemoRun run_demo(const std::string& args, const std::string& input) {
+  const std::string in_path = ::testing::TempDir() + "driver_input.txt";
+  std::ofstream(in_path) << input;
+  const std::string command = std::string(CONSOLE_DEMO_PATH) + " " + args + " < " + in_path + " 2>&1";
+  DemoRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// Characters, not bytes: box characters are several bytes of UTF-8.
+std::size_t width(const std::string& text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+TEST(HeadlessDriver, ScreenAttrsAndStatus) {
+  const DemoRun run = run_demo("--headless", "status\nscreen\nattrs\n");
+  ASSERT_EQ(run.status, 0);
+  const auto out = lines(run.out);
+  ASSERT_EQ(out.size(), 1u + 26u + 26u);
+  EXPECT_EQ(out[0], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:00 cycle=0");
+  for (int i = 1; i <= 25; ++i) EXPECT_EQ(width(out[i]), 80u) << "row " << i;
+  EXPECT_EQ(out[1].substr(0, 12), "CONSOLE DEMO");
+  EXPECT_EQ(out[3].substr(0, 16), "    ┌───");
+  EXPECT_EQ(out[4].substr(0, 17), "    │    ┼↑");
+  EXPECT_EQ(out[25].substr(0, 12), "ROW 25 STAYS");
+  EXPECT_EQ(out[26], ".");
+  EXPECT_EQ(out[27 + 7], std::string(20, '.') + std::string(6, '#') + std::string(54, '.'));
+  EXPECT_EQ(out[52], ".");
+}
+
+TEST(HeadlessDriver, CyclesKeysTypedLinesAndTime) {
+  const DemoRun run = run_demo("--headless --pace 4 --start 23:59:59",
+                           "keys x\ncycles 1\nstatus\nkey N\ncycles 1\nstatus\nrun 12\nstatus\n"
+                           "type 1E2\nkey <UP>\ncycles 1\nstatus\nscreen\n");
+  ASSERT_EQ(run.status, 0);
+  const auto out = lines(run.out);
+  ASSERT_GE(out.size(), 4u + 26u);
+  EXPECT_EQ(out[0], "program=CONSOLE_DEMO ended=0 waiting=0 clock=23:59:59 cycle=1");
+  EXPECT_EQ(out[1], "program=CONSOLE_DEMO ended=0 waiting=1 clock=00:00:00 cycle=2");
+  // Time passes while the prompt waits for its line.
+  EXPECT_EQ(out[2], "program=CONSOLE_DEMO ended=0 waiting=1 clock=00:00:12 cycle=2");
+  EXPECT_EQ(out[3], "program=CONSOLE_DEMO ended=0 waiting=0 clock=00:00:12 cycle=3");
+  EXPECT_EQ(out[4 + 11].substr(0, 16), "KEY 0  72       ");
+  EXPECT_EQ(out[4 + 12].substr(0, 7), "GOT 100");
+}
+
+TEST(HeadlessDriver, PausesPassWholeUnderCyclesAndWaitForRunTime) {
+  const DemoRun run = run_demo("--headless", "key P\ncycles 1\nstatus\nrun 1.9\nstatus\nrun 0.1\nstatus\n");
+  ASSERT_EQ(run.status, 0);
+  const auto out = lines(run.out);
+  ASSERT_EQ(out.size(), 3u);
+  // The 2-second pause of the granted cycle passes whole; then 1.9 seconds make nine cycles
+  // of 0.2 seconds, and the tenth waits until another 0.1 second completes its wait.
+  EXPECT_EQ(out[0], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:02 cycle=1");
+  EXPECT_EQ(out[1], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:04 cycle=10");
+  EXPECT_EQ(out[2], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:04 cycle=11");
+}
+
+TEST(HeadlessDriver, EndOfProgramAndErrors) {
+  const DemoRun run = run_demo("--headless",
+                           "bogus\nkey <F11>\nkeys\ncycles -1\nrun 1e3\nscreen now\nkey Q\ncycles 5\n"
+                           "status\ncycles 1\nstatus\nquit\nstatus\n");
+  ASSERT_EQ(run.status, 0);
+  const auto out = lines(run.out);
+  ASSERT_EQ(out.size(), 8u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i].rfind("error: ", 0), 0u) << out[i];
+  EXPECT_EQ(out[6], "program=CONSOLE_DEMO ended=1 waiting=0 clock=12:00:00 cycle=1");
+  EXPECT_EQ(out[7], out[6]) << "nothing runs after the end";
+}
+
+TEST(CommandLine, HelpVersionAndBadOptions) {
+  EXPECT_EQ(run_demo("--help", "").status, 0);
+  EXPECT_NE(run_demo("--help", "").out.find("--pace N"), std::string::npos);
+  EXPECT_EQ(run_demo("--version", "").status, 0);
+  for (const char* bad : {"--pace 0", "--pace 61", "--pace x", "--start 25:00:00", "--frobnicate",
+                          "--pace"}) {
+    const DemoRun run = run_demo(bad, "");
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_NE(run.out.find("usage:"), std::string::npos) << bad;
+  }
+  // Without a terminal and without --headless the program refuses to start.
+  const DemoRun run = run_demo("", "");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("needs a terminal"), std::string::npos);
+}
+
+}  // namespace
