@@ -41,6 +41,9 @@ std::string screen_dump(const Screen& screen, bool utf8, std::string_view revers
     if (reverse) out += reverse_off;
     out += '\n';
   }
+  // Trailing empty rows are left out, so that the screen and the shell's next prompt fit in
+  // the terminal together.
+  while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n') out.pop_back();
   return out;
 }
 

@@ -128,3 +128,23 @@ TEST(ScreenText, BoxCharactersComeOutAsUtf8) {
 
 }  // namespace
 }  // namespace console
+
+#include "console/screen_dump.h"
+
+namespace console {
+namespace {
+
+TEST(ScreenDump, ReverseRunsAsciiLookAlikesAndTrimming) {
+  Screen s;
+  s.print_text(std::string{char(218), char(196), char(24)}, false);
+  s.locate(2, 3);
+  s.set_color(0, 7);
+  s.print_text("AB", false);
+  s.set_color(7, 0);
+  s.print_text("C  ", false);
+  EXPECT_EQ(screen_dump(s, true, "[", "]"), "┌─↑\n  [AB]C\n");
+  EXPECT_EQ(screen_dump(s, false, "", ""), "+-^\n  ABC\n");
+}
+
+}  // namespace
+}  // namespace console
