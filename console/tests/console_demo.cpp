@@ -1,6 +1,6 @@
 // A small program on the console layer, for the front-end tests: a box, reverse video, a
 // readout, a text on row 25; it shows each key it reads, asks for a number on "N", pauses
-// on "P" and ends on "Q".
+// on "P", hands over on "C" (to itself) or "X" (to a missing program) and ends on "Q".
 
 #include <array>
 #include <string>
@@ -54,6 +54,10 @@ void demo(console::Console& c) {
       c.end_program();
       return;
     }
+    if (key == "C" || key == "X") {  // hand over to a fresh demo, or to a program that is missing
+      c.chain_program(key == "C" ? "CONSOLE_DEMO" : "NO_SUCH_PROGRAM");
+      return;
+    }
     c.locate(12, 1);
     if (key == "N") {
       const float value = c.input_line("NUMBER ");
@@ -74,6 +78,6 @@ void demo(console::Console& c) {
 
 int main(int argc, char** argv) {
   const std::array programs{console::Program{"console_demo", demo, "Console front-end demo.",
-                                             "  any key shows its code; N number, P pause, Q quit\n"}};
+                                             "  any key shows its code; N number, P pause, C chain, X chain to nothing, Q quit\n"}};
   return console::run_main(argc, argv, programs);
 }

@@ -62,7 +62,7 @@ TEST(HeadlessDriver, ScreenAttrsAndStatus) {
 
 TEST(HeadlessDriver, CyclesKeysTypedLinesAndTime) {
   const DemoRun run = run_demo("--headless --pace 4 --start 23:59:59",
-                           "keys x\ncycles 1\nstatus\nkey N\ncycles 1\nstatus\nrun 12\nstatus\n"
+                           "keys y\ncycles 1\nstatus\nkey N\ncycles 1\nstatus\nrun 12\nstatus\n"
                            "type 1E2\nkey <UP>\ncycles 1\nstatus\nscreen\n");
   ASSERT_EQ(run.status, 0);
   const auto out = lines(run.out);
@@ -98,6 +98,20 @@ TEST(HeadlessDriver, EndOfProgramAndErrors) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i].rfind("error: ", 0), 0u) << out[i];
   EXPECT_EQ(out[6], "program=CONSOLE_DEMO ended=1 waiting=0 clock=12:00:00 cycle=1");
   EXPECT_EQ(out[7], out[6]) << "nothing runs after the end";
+}
+
+TEST(HeadlessDriver, HandOverContinuesInTheSameProcessAndClock) {
+  const DemoRun run = run_demo("--headless", "key 7\ncycles 1\nkey C\ncycles 3\nstatus\nscreen\n");
+  ASSERT_EQ(run.status, 0);
+  const auto out = lines(run.out);
+  ASSERT_EQ(out.size(), 27u);
+  // Two cycles of the first program, then two of the second, which counts its own cycles.
+  EXPECT_EQ(out[0], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:01 cycle=2");
+  EXPECT_EQ(out[1 + 11].substr(0, 4), "    ") << "the new program drew its own screen";
+
+  const DemoRun missing = run_demo("--headless", "key X\ncycles 1\n");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("cannot start no_such_program"), std::string::npos) << missing.out;
 }
 
 TEST(CommandLine, HelpVersionAndBadOptions) {

@@ -195,4 +195,27 @@ TEST_F(TmuxTest, LastScreenStaysAfterTheProgramEnds) {
   EXPECT_NE(after.find("└──────────┘"), std::string::npos) << after;
 }
 
+TEST_F(TmuxTest, HandOverKeepsTheTerminalAndTheTimeOfDay) {
+  start(80, 25,
+        "stty -g > " + (dir_ / "before").string() + "; " + std::string(CONSOLE_DEMO_PATH) +
+            " --start 07:59:00; echo $? > " + (dir_ / "status").string() + "; stty -g > " +
+            (dir_ / "after").string() + "; sleep 30");
+  ASSERT_TRUE(wait_for([&] { return tmux("capture-pane -p -t demo").find("ROW 25") != std::string::npos; }));
+  tmux("send-keys -t demo 7");
+  ASSERT_TRUE(wait_for([&] { return tmux("capture-pane -p -t demo").find("KEY 55") != std::string::npos; }));
+  tmux("send-keys -t demo C");
+  // The new program clears its screen and draws afresh: the key line is gone.
+  ASSERT_TRUE(wait_for([&] { return tmux("capture-pane -p -t demo").find("KEY 55") == std::string::npos; }));
+  tmux("send-keys -t demo P");
+  ASSERT_TRUE(wait_for([&] { return tmux("capture-pane -p -t demo").find("PAUSED") != std::string::npos; }));
+  EXPECT_NE(tmux("capture-pane -p -t demo").find("PAUSED 07:59:0"), std::string::npos)
+      << "the time of day runs on from the first program";
+  tmux("send-keys -t demo X");
+  ASSERT_TRUE(wait_for([&] { return fs::exists(dir_ / "after") && fs::file_size(dir_ / "after") > 0; }));
+  EXPECT_EQ(read_file(dir_ / "status"), "1\n");
+  EXPECT_EQ(read_file(dir_ / "before"), read_file(dir_ / "after"));
+  const std::string shown = tmux("capture-pane -p -t demo");
+  EXPECT_NE(shown.find("cannot start no_such_program"), std::string::npos) << shown;
+}
+
 }  // namespace
