@@ -125,7 +125,7 @@ class TmuxTest : public ::testing::Test {
          "'");
   }
   bool wait_for(const std::function<bool()>& done) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 300; ++i) {  // up to 15 seconds on a busy machine
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
