@@ -1,12 +1,15 @@
 #include "skyroute/skyroute.h"
 
+#include "skyroute/core/cycle.h"
+#include "skyroute/core/startup.h"
+#include "skyroute/core/state.h"
+
 namespace skyroute {
 
 void run(console::Console& console) {
-  console.clear_screen();
-  console.locate(12, 20);
-  console.print_text("SKYROUTE IS NOT BUILT YET", true);
-  console.end_program();
+  bind_console(console);
+  start_up();
+  main_cycle();
 }
 
 }  // namespace skyroute

@@ -129,6 +129,7 @@ struct State {
   float dt_s = 0;               // whole seconds elapsed in this cycle
   float stall_fg = 0;           // present colour pair of the flashing STALL window
   float stall_bg = 0;
+  float vhf_readout = 0;        // the fixed number shown under VHF (77)
   std::string key;              // key read in this cycle, "" when none
   console::FieldPrinter field;  // readout printer; its row, column, picture and value persist
 

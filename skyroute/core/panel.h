@@ -1,0 +1,16 @@
+#pragma once
+// The cockpit: the fixed panel (labels, scales, boxes) drawn once at start-up, and the
+// readouts redrawn over it at the top of every cycle.
+
+namespace skyroute {
+
+// Reads panel_label, spaces. Writes loc_needle, gs_needle (0: centred) and, through
+// draw_ils_pointers, loc_needle_prev, gs_needle_prev. Draws the whole fixed panel.
+void draw_panel();
+
+// Reads the aircraft, controls, OMEGA and VOR quantities, approach_mode, on_ground,
+// stall_flag. Writes clock_text, stall_fg, stall_bg and the persistent field printer.
+// Leaves the colour pair reverse: the key prompts that follow print in it.
+void update_readouts();
+
+}  // namespace skyroute
