@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -17,7 +18,10 @@ struct DemoRun {
 };
 
 DemoRun run_demo(const std::string& args, const std::string& input) {
-  const std::string in_path = ::testing::TempDir() + "driver_input.txt";
+  // One input file per test process: CTest runs the tests of this file side by side.
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string in_path = ::testing::TempDir() + "driver_input_" + std::to_string(getpid()) +
+                              "_" + info->name() + ".txt";
   std::ofstream(in_path) << input;
   const std::string command = std::string(CONSOLE_DEMO_PATH) + " " + args + " < " + in_path + " 2>&1";
   DemoRun run;
