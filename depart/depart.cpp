@@ -1,12 +1,15 @@
 #include "depart/depart.h"
 
+#include "depart/cycle.h"
+#include "depart/start_up.h"
+#include "depart/state.h"
+
 namespace depart {
 
 void run(console::Console& console) {
-  console.clear_screen();
-  console.locate(12, 20);
-  console.print_text("DEPART IS NOT BUILT YET", true);
-  console.end_program();
+  bind_console(console);
+  start_up();
+  run_takeoff_cycle();
 }
 
 }  // namespace depart
