@@ -1,8 +1,117 @@
 #include "skyroute/approach/touchdown.h"
 
+#include <cmath>
+
+#include "skyroute/approach/debrief.h"
+#include "skyroute/core/state.h"
+
 namespace skyroute {
 
-// Placeholder until this step is built.
-void end_of_flight_tests() {}
+namespace {
+
+// Runway limits in the runway frame: the threshold lies 750 feet before the aim point, the
+// far end 10,500 feet beyond the threshold, the edges 100 feet either side of the centreline.
+constexpr float kThresholdDistFt = 750;
+constexpr float kRunwayLengthFt = 10500;
+constexpr float kFarEndDistFt = kThresholdDistFt - kRunwayLengthFt;  // -9,750
+constexpr float kHalfWidthFt = 100;
+
+void end_flight(float cause) {
+  state().end_cause = cause;
+  debrief();
+}
+
+// Raising the nose on final is the flare and, with the same flag, the onset of the stall.
+// While the flag is set the vertical-speed step leaves the sink rate set here alone.
+void flare_rules() {
+  State& s = state();
+  if (s.pitch_deg <= 0) {
+    // Only a nose below level cancels the flare; a level nose keeps it and its sink rate.
+    if (s.pitch_deg < 0) s.stall_flag = 0;
+    return;
+  }
+  if (s.stall_flag == 0) {
+    s.flare_altitude_ft = s.altitude_ft;
+    s.stall_flag = 1;
+  }
+  if (s.throttle_pos == 6) {
+    s.pitch_deg = 1;
+    s.pitch_marker = 1;
+    s.vertical_speed_fpm = -300;
+  } else if (s.pitch_deg < 2) {
+    s.vertical_speed_fpm = -1800;
+  } else {
+    s.pitch_deg = 2;
+    s.pitch_marker = 1;
+    s.vertical_speed_fpm = -1800;
+  }
+}
+
+// A missed approach: too low to climb away it counts as leaving the runway (cause 9),
+// otherwise climb thrust and a level nose, and the acknowledgement (cause 10).
+void go_around() {
+  State& s = state();
+  if (s.altitude_ft < 20) {
+    end_flight(9);
+    return;
+  }
+  s.throttle_pos = 3;
+  s.pitch_deg = 0;
+  s.pitch_marker = 2;
+  end_flight(10);
+}
+
+void roll_out_watch() {
+  const State& s = state();
+  if (s.runway_dist_ft < kFarEndDistFt || std::fabs(s.lateral_offset_ft) > kHalfWidthFt) {
+    end_flight(9);
+  } else if (s.airspeed_kt <= 0) {
+    end_flight(0);
+  }
+}
+
+// The first ground contact: the first fault found decides, in this order.
+void judge_touchdown() {
+  State& s = state();
+  s.on_ground = 1;
+  s.touchdown_lateral_ft = s.lateral_offset_ft;
+  s.touchdown_dist_ft = s.runway_dist_ft - kThresholdDistFt;
+  if (s.pitch_deg > 1) {
+    end_flight(2);
+  } else if (s.pitch_deg < 0) {
+    end_flight(3);
+  } else if (s.stall_flag == 0) {
+    end_flight(8);
+  } else if (s.flare_altitude_ft > 100) {
+    end_flight(4);
+  } else if (s.flare_altitude_ft > 80) {
+    end_flight(5);
+  } else if (s.wheels_pos == 10) {
+    end_flight(6);
+  } else if (s.touchdown_dist_ft > 0 || s.touchdown_dist_ft < -kRunwayLengthFt ||
+             std::fabs(s.touchdown_lateral_ft) > kHalfWidthFt) {
+    end_flight(7);
+  }
+}
+
+}  // namespace
+
+void end_of_flight_tests() {
+  const State& s = state();
+  if (s.approach_mode == 0) return;
+  if (s.altitude_ft > 0) {
+    if (s.go_around_mode == 1) {
+      go_around();
+    } else {
+      flare_rules();
+    }
+    return;
+  }
+  if (s.on_ground == 1) {
+    roll_out_watch();
+  } else {
+    judge_touchdown();
+  }
+}
 
 }  // namespace skyroute
