@@ -58,8 +58,12 @@ std::string fixture_text(const Screen& screen) {
 
 std::string compare_with_fixture(const Screen& screen, const std::string& relative_path,
                                  const std::vector<Mask>& masks) {
+  return compare_with_fixture(fixture_text(screen), relative_path, masks);
+}
+
+std::string compare_with_fixture(const std::string& actual, const std::string& relative_path,
+                                 const std::vector<Mask>& masks) {
   const std::filesystem::path path = std::filesystem::path(AIRLINER_SOURCE_DIR) / relative_path;
-  const std::string actual = fixture_text(screen);
   if (std::getenv("AIRLINER_UPDATE_FIXTURES") != nullptr) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << actual;

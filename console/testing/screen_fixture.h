@@ -28,6 +28,9 @@ std::string fixture_text(const Screen& screen);
 // Returns an empty string when they agree, else a report of the differences.
 std::string compare_with_fixture(const Screen& screen, const std::string& relative_path,
                                  const std::vector<Mask>& masks = {});
+// The same for a screen already in fixture form (a terminal's capture, a driver's output).
+std::string compare_with_fixture(const std::string& actual, const std::string& relative_path,
+                                 const std::vector<Mask>& masks = {});
 
 }  // namespace console::testing
 

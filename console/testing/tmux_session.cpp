@@ -1,0 +1,161 @@
+#include "console/testing/tmux_session.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace console::testing {
+
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// tmux carries the attributes from one captured row into the next.
+struct Attributes {
+  bool lit_background = false;
+  bool reverse = false;
+};
+
+// One captured row: its cells (UTF-8) and whether each shows in reverse video.
+void parse_row(const std::string& line, Attributes& attributes, std::string& text,
+               std::string& colours) {
+  int cells = 0;
+  for (std::size_t i = 0; i < line.size() && cells < 80;) {
+    if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+      const std::size_t end = line.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
+      if (end == std::string::npos) break;
+      if (line[end] == 'm') {
+        std::string params = line.substr(i + 2, end - i - 2);
+        if (params.empty()) params = "0";
+        std::istringstream p(params);
+        for (std::string code; std::getline(p, code, ';');) {
+          const int n = code.empty() ? 0 : std::atoi(code.c_str());
+          if (n == 0) attributes = Attributes{};
+          if (n == 7) attributes.reverse = true;
+          if (n == 27) attributes.reverse = false;
+          if (n == 47 || n == 107) attributes.lit_background = true;
+          if ((n >= 40 && n <= 46) || n == 49) attributes.lit_background = false;
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    std::size_t n = 1;
+    const auto lead = static_cast<unsigned char>(line[i]);
+    if (lead >= 0xF0) n = 4;
+    else if (lead >= 0xE0) n = 3;
+    else if (lead >= 0xC0) n = 2;
+    text += line.substr(i, n);
+    colours += attributes.lit_background != attributes.reverse ? '#' : '.';
+    ++cells;
+    i += n;
+  }
+  // tmux leaves out trailing blanks; they show in normal colours.
+  text += std::string(80 - cells, ' ');
+  colours += std::string(80 - cells, '.');
+}
+
+}  // namespace
+
+TmuxSession::TmuxSession() {
+  available_ = std::system("tmux -V > /dev/null 2>&1") == 0;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name =
+      std::to_string(getpid()) + "-" + (info != nullptr ? info->name() : std::string("session"));
+  socket_ = "airliner-test-" + name;
+  dir_ = std::filesystem::path(::testing::TempDir()) / ("tmux-" + name);
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_);
+}
+
+TmuxSession::~TmuxSession() {
+  if (available_) tmux("kill-server");
+}
+
+std::string TmuxSession::tmux(const std::string& args) {
+  return run("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+}
+
+void TmuxSession::start(int width, int height, const std::string& shell_command) {
+  const auto script = dir_ / "run.sh";
+  std::ofstream(script) << shell_command << "\n";
+  tmux("-f /dev/null new-session -d -s test -x " + std::to_string(width) + " -y " +
+       std::to_string(height) + " " +
+       quoted("env TERM=xterm-256color LANG=C.UTF-8 sh " + script.string()));
+}
+
+std::string TmuxSession::capture(bool escapes, int history) {
+  // -N keeps trailing blanks, which matter when they are reverse video.
+  return tmux(std::string("capture-pane -p ") + (escapes ? "-e -N " : "") +
+              (history > 0 ? "-S -" + std::to_string(history) + " " : "") + "-t test");
+}
+
+void TmuxSession::send_keys(const std::string& literal) { tmux("send-keys -t test -l " + quoted(literal)); }
+
+bool TmuxSession::wait_for(const std::function<bool()>& done) {
+  for (int i = 0; i < 300; ++i) {  // up to 15 seconds on a busy machine
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+bool TmuxSession::wait_for_text(const std::string& text) {
+  return wait_for([&] { return capture().find(text) != std::string::npos; });
+}
+
+bool TmuxSession::wait_for_file(const std::string& name) {
+  return wait_for([&] {
+    std::error_code error;
+    return std::filesystem::file_size(dir_ / name, error) > 0 && !error;
+  });
+}
+
+std::string TmuxSession::read_file(const std::string& name) const {
+  std::ifstream in(dir_ / name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string fixture_from_capture(const std::string& capture_with_escapes) {
+  std::istringstream in(capture_with_escapes);
+  std::string text, colours;
+  Attributes attributes;
+  int rows = 0;
+  for (std::string line; rows < 25 && std::getline(in, line); ++rows) {
+    std::string row_text, row_colours;
+    parse_row(line, attributes, row_text, row_colours);
+    text += row_text + "\n";
+    colours += row_colours + "\n";
+  }
+  for (; rows < 25; ++rows) {
+    text += std::string(80, ' ') + "\n";
+    colours += std::string(80, '.') + "\n";
+  }
+  return text + ".\n" + colours + ".\n";
+}
+
+}  // namespace console::testing

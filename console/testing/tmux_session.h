@@ -1,0 +1,48 @@
+#pragma once
+// Runs a program in a real terminal (a tmux pane of a chosen size) for tests, and reads back
+// what the terminal shows in the fixture form of screen_fixture.h.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace console::testing {
+
+class TmuxSession {
+ public:
+  // A tmux server of its own for the present test; `available()` is false without tmux.
+  TmuxSession();
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  bool available() const { return available_; }
+  // A scratch directory for the test's files.
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // Starts `shell_command` under sh in a pane of width x height (UTF-8, xterm-256color).
+  void start(int width, int height, const std::string& shell_command);
+  // The pane's text; with `escapes` its attributes as SGR sequences; `history` rows of
+  // scrollback above it.
+  std::string capture(bool escapes = false, int history = 0);
+  void send_keys(const std::string& literal);
+  // Polls for up to 15 seconds.
+  bool wait_for(const std::function<bool()>& done);
+  bool wait_for_text(const std::string& text);
+  // True once the file exists and is not empty.
+  bool wait_for_file(const std::string& name);
+  std::string read_file(const std::string& name) const;
+
+ private:
+  std::string tmux(const std::string& args);
+
+  bool available_ = false;
+  std::string socket_;
+  std::filesystem::path dir_;
+};
+
+// The top 25 rows of an 80-column capture with escapes, in fixture form: 25 text rows, ".",
+// 25 colour rows ('#' where the cell shows black on light grey or reverse video), ".".
+std::string fixture_from_capture(const std::string& capture_with_escapes);
+
+}  // namespace console::testing

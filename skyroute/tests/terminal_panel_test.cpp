@@ -1,0 +1,27 @@
+// SKYROUTE in a real terminal (tmux at 80x25): the panel a user sees after the first readout
+// update is the same screen, character for character and in reverse video, as the in-process
+// fixture.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/testing/screen_fixture.h"
+#include "console/testing/tmux_session.h"
+
+namespace {
+
+TEST(TerminalPanel, FirstReadoutsMatchTheFixture) {
+  console::testing::TmuxSession tmux;
+  if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
+  // One cycle a second: the first readouts stay on the screen for a whole second.
+  tmux.start(80, 25, std::string(SKYROUTE_EXECUTABLE) + " --pace 1; sleep 30");
+  std::string shown;
+  ASSERT_TRUE(tmux.wait_for([&] {
+    shown = console::testing::fixture_from_capture(tmux.capture(true));
+    return shown.find("195480") != std::string::npos;
+  })) << tmux.capture();
+  EXPECT_SCREEN_MATCHES(shown, "skyroute/tests/fixtures/core_startup_panel.txt", {{1, 67, 8}});
+}
+
+}  // namespace
