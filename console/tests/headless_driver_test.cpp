@@ -1,37 +1,25 @@
 // The headless driver's protocol, through the demo program run as a separate process.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/testing/headless_process.h"
+
 namespace {
 
-struct DemoRun {
-  std::string out;
-  int status = -1;
-};
+using console::testing::BatchRun;
 
-DemoRun run_demo(const std::string& args, const std::string& input) {
-  // One input file per test process: CTest runs the tests of this file side by side.
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string in_path = ::testing::TempDir() + "driver_input_" + std::to_string(getpid()) +
-                              "_" + info->name() + ".txt";
-  std::ofstream(in_path) << input;
-  const std::string command = std::string(CONSOLE_DEMO_PATH) + " " + args + " < " + in_path + " 2>&1";
-  DemoRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+// `args` as typed after the program's name, split at the blanks. Usage and error messages go
+// to standard error; they are read with the output.
+BatchRun run_demo(const std::string& args, const std::string& input) {
+  std::vector<std::string> words;
+  std::istringstream in(args);
+  for (std::string word; in >> word;) words.push_back(word);
+  return console::testing::run_batch(CONSOLE_DEMO_PATH, words, input,
+                                     console::testing::Stderr::kMerged);
 }
 
 // Characters, not bytes: box characters are several bytes of UTF-8.
@@ -41,17 +29,10 @@ std::size_t width(const std::string& text) {
   return n;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 TEST(HeadlessDriver, ScreenAttrsAndStatus) {
-  const DemoRun run = run_demo("--headless", "status\nscreen\nattrs\n");
+  const BatchRun run = run_demo("--headless", "status\nscreen\nattrs\n");
   ASSERT_EQ(run.status, 0);
-  const auto out = lines(run.out);
+  const auto& out = run.lines;
   ASSERT_EQ(out.size(), 1u + 26u + 26u);
   EXPECT_EQ(out[0], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:00 cycle=0");
   for (int i = 1; i <= 25; ++i) EXPECT_EQ(width(out[i]), 80u) << "row " << i;
@@ -65,11 +46,12 @@ TEST(HeadlessDriver, ScreenAttrsAndStatus) {
 }
 
 TEST(HeadlessDriver, CyclesKeysTypedLinesAndTime) {
-  const DemoRun run = run_demo("--headless --pace 4 --start 23:59:59",
-                           "keys y\ncycles 1\nstatus\nkey N\ncycles 1\nstatus\nrun 12\nstatus\n"
-                           "type 1E2\nkey <UP>\ncycles 1\nstatus\nscreen\n");
+  const BatchRun run =
+      run_demo("--headless --pace 4 --start 23:59:59",
+               "keys y\ncycles 1\nstatus\nkey N\ncycles 1\nstatus\nrun 12\nstatus\n"
+               "type 1E2\nkey <UP>\ncycles 1\nstatus\nscreen\n");
   ASSERT_EQ(run.status, 0);
-  const auto out = lines(run.out);
+  const auto& out = run.lines;
   ASSERT_GE(out.size(), 4u + 26u);
   EXPECT_EQ(out[0], "program=CONSOLE_DEMO ended=0 waiting=0 clock=23:59:59 cycle=1");
   EXPECT_EQ(out[1], "program=CONSOLE_DEMO ended=0 waiting=1 clock=00:00:00 cycle=2");
@@ -81,9 +63,10 @@ TEST(HeadlessDriver, CyclesKeysTypedLinesAndTime) {
 }
 
 TEST(HeadlessDriver, PausesPassWholeUnderCyclesAndWaitForRunTime) {
-  const DemoRun run = run_demo("--headless", "key P\ncycles 1\nstatus\nrun 1.9\nstatus\nrun 0.1\nstatus\n");
+  const BatchRun run =
+      run_demo("--headless", "key P\ncycles 1\nstatus\nrun 1.9\nstatus\nrun 0.1\nstatus\n");
   ASSERT_EQ(run.status, 0);
-  const auto out = lines(run.out);
+  const auto& out = run.lines;
   ASSERT_EQ(out.size(), 3u);
   // The 2-second pause of the granted cycle passes whole; then 1.9 seconds make nine cycles
   // of 0.2 seconds, and the tenth waits until another 0.1 second completes its wait.
@@ -93,11 +76,12 @@ TEST(HeadlessDriver, PausesPassWholeUnderCyclesAndWaitForRunTime) {
 }
 
 TEST(HeadlessDriver, EndOfProgramAndErrors) {
-  const DemoRun run = run_demo("--headless",
-                           "bogus\nkey <F11>\nkeys\ncycles -1\nrun 1e3\nscreen now\nkey Q\ncycles 5\n"
-                           "status\ncycles 1\nstatus\nquit\nstatus\n");
+  const BatchRun run =
+      run_demo("--headless",
+               "bogus\nkey <F11>\nkeys\ncycles -1\nrun 1e3\nscreen now\nkey Q\ncycles 5\n"
+               "status\ncycles 1\nstatus\nquit\nstatus\n");
   ASSERT_EQ(run.status, 0);
-  const auto out = lines(run.out);
+  const auto& out = run.lines;
   ASSERT_EQ(out.size(), 8u);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i].rfind("error: ", 0), 0u) << out[i];
   EXPECT_EQ(out[6], "program=CONSOLE_DEMO ended=1 waiting=0 clock=12:00:00 cycle=1");
@@ -105,33 +89,34 @@ TEST(HeadlessDriver, EndOfProgramAndErrors) {
 }
 
 TEST(HeadlessDriver, HandOverContinuesInTheSameProcessAndClock) {
-  const DemoRun run = run_demo("--headless", "key 7\ncycles 1\nkey C\ncycles 3\nstatus\nscreen\n");
+  const BatchRun run = run_demo("--headless", "key 7\ncycles 1\nkey C\ncycles 3\nstatus\nscreen\n");
   ASSERT_EQ(run.status, 0);
-  const auto out = lines(run.out);
+  const auto& out = run.lines;
   ASSERT_EQ(out.size(), 27u);
   // Two cycles of the first program, then two of the second, which counts its own cycles.
   EXPECT_EQ(out[0], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:01 cycle=2");
   EXPECT_EQ(out[1 + 11].substr(0, 4), "    ") << "the new program drew its own screen";
 
-  const DemoRun missing = run_demo("--headless", "key X\ncycles 1\n");
+  const BatchRun missing = run_demo("--headless", "key X\ncycles 1\n");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.out.find("cannot start no_such_program"), std::string::npos) << missing.out;
+  EXPECT_NE(missing.output.find("cannot start no_such_program"), std::string::npos)
+      << missing.output;
 }
 
 TEST(CommandLine, HelpVersionAndBadOptions) {
   EXPECT_EQ(run_demo("--help", "").status, 0);
-  EXPECT_NE(run_demo("--help", "").out.find("--pace N"), std::string::npos);
+  EXPECT_NE(run_demo("--help", "").output.find("--pace N"), std::string::npos);
   EXPECT_EQ(run_demo("--version", "").status, 0);
-  for (const char* bad : {"--pace 0", "--pace 61", "--pace x", "--start 25:00:00", "--frobnicate",
-                          "--pace"}) {
-    const DemoRun run = run_demo(bad, "");
+  for (const char* bad :
+       {"--pace 0", "--pace 61", "--pace x", "--start 25:00:00", "--frobnicate", "--pace"}) {
+    const BatchRun run = run_demo(bad, "");
     EXPECT_EQ(run.status, 2) << bad;
-    EXPECT_NE(run.out.find("usage:"), std::string::npos) << bad;
+    EXPECT_NE(run.output.find("usage:"), std::string::npos) << bad;
   }
   // Without a terminal and without --headless the program refuses to start.
-  const DemoRun run = run_demo("", "");
+  const BatchRun run = run_demo("", "");
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.out.find("needs a terminal"), std::string::npos);
+  EXPECT_NE(run.output.find("needs a terminal"), std::string::npos);
 }
 
 }  // namespace

@@ -2,15 +2,15 @@
 // the briefing, and takeoffs that end in each of the endings or hand over to SKYROUTE.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "console/testing/headless_process.h"
 
 namespace depart {
 namespace {
@@ -21,39 +21,29 @@ struct Transcript {
   std::vector<std::string> dumps;  // 25 rows and the closing "." line
 };
 
-Transcript run_driver(const std::string& executable, const std::string& options,
+Transcript run_driver(const std::string& executable, const std::vector<std::string>& options,
                       const std::string& commands) {
-  char path[] = "/tmp/depart_driver_XXXXXX";
-  const int fd = mkstemp(path);
-  EXPECT_GE(fd, 0);
-  close(fd);
-  std::ofstream(path) << commands << "quit\n";
-  const std::string command = executable + " --headless " + options + " < " + path;
+  std::vector<std::string> args{"--headless"};
+  args.insert(args.end(), options.begin(), options.end());
+  const auto run = console::testing::run_batch(executable, args, commands + "quit\n");
+  EXPECT_EQ(run.status, 0) << run.command;
   Transcript transcript;
-  if (FILE* out = popen(command.c_str(), "r")) {
-    std::string all;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) all.append(buffer, n);
-    EXPECT_EQ(pclose(out), 0) << command;
-    std::istringstream lines(all);
-    std::string dump;
-    int rows = 0;
-    for (std::string line; std::getline(lines, line);) {
-      if (rows == 0 && line.rfind("program=", 0) == 0) {
-        transcript.statuses.push_back(line);
-      } else if (rows == 25) {
-        EXPECT_EQ(line, ".");
-        transcript.dumps.push_back(dump + ".\n");
-        dump.clear();
-        rows = 0;
-      } else {
-        EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
-        dump += line + "\n";
-        ++rows;
-      }
+  std::string dump;
+  int rows = 0;
+  for (const std::string& line : run.lines) {
+    if (rows == 0 && line.rfind("program=", 0) == 0) {
+      transcript.statuses.push_back(line);
+    } else if (rows == 25) {
+      EXPECT_EQ(line, ".");
+      transcript.dumps.push_back(dump + ".\n");
+      dump.clear();
+      rows = 0;
+    } else {
+      EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+      dump += line + "\n";
+      ++rows;
     }
   }
-  std::remove(path);
   return transcript;
 }
 
@@ -89,7 +79,7 @@ const std::string kLook = "status\nscreen\nattrs\n";
 
 TEST(Driver, BriefingThenPanelAfterTheFirstReadoutUpdate) {
   const Transcript t = run_driver(
-      kDepart, "", "screen\nattrs\nrun 7\nscreen\nattrs\nrun 3\ncycles 1\nscreen\nattrs\nstatus\n");
+      kDepart, {}, "screen\nattrs\nrun 7\nscreen\nattrs\nrun 3\ncycles 1\nscreen\nattrs\nstatus\n");
   ASSERT_EQ(t.dumps.size(), 6u);
   expect_fixture(t.dumps[0], t.dumps[1], "depart/tests/fixtures/briefing_1.txt");
   expect_fixture(t.dumps[2], t.dumps[3], "depart/tests/fixtures/briefing_2.txt");
@@ -99,7 +89,7 @@ TEST(Driver, BriefingThenPanelAfterTheFirstReadoutUpdate) {
 }
 
 TEST(Driver, NoseUpAtSixtyKnotsStrikesTheTail) {
-  const Transcript t = run_driver(kDepart, "", "run 10\nkeys BF\nrun 25\n" + kRotate + kLook);
+  const Transcript t = run_driver(kDepart, {}, "run 10\nkeys BF\nrun 25\n" + kRotate + kLook);
   ASSERT_EQ(t.statuses.size(), 1u);
   EXPECT_NE(t.statuses[0].find("program=DEPART ended=1"), std::string::npos) << t.statuses[0];
   ASSERT_EQ(t.dumps.size(), 2u);
@@ -107,7 +97,7 @@ TEST(Driver, NoseUpAtSixtyKnotsStrikesTheTail) {
 }
 
 TEST(Driver, WithoutSteeringTheDriftTakesTheAircraftOffTheSide) {
-  const Transcript t = run_driver(kDepart, "", kRollOut + "run 60\n" + kLook);
+  const Transcript t = run_driver(kDepart, {}, kRollOut + "run 60\n" + kLook);
   ASSERT_EQ(t.statuses.size(), 1u);
   EXPECT_NE(t.statuses[0].find("program=DEPART ended=1"), std::string::npos) << t.statuses[0];
   ASSERT_EQ(t.dumps.size(), 2u);
@@ -116,14 +106,14 @@ TEST(Driver, WithoutSteeringTheDriftTakesTheAircraftOffTheSide) {
 
 TEST(Driver, WithoutFlapsOrRotationTheAircraftRunsIntoTheMarshlands) {
   const Transcript t =
-      run_driver(kDepart, "", "run 10\nkeys BF\n" + kSteerDownTheRunway + "run 30\n" + kLook);
+      run_driver(kDepart, {}, "run 10\nkeys BF\n" + kSteerDownTheRunway + "run 30\n" + kLook);
   ASSERT_EQ(t.dumps.size(), 2u);
   expect_fixture(t.dumps[0], t.dumps[1], "depart/tests/fixtures/driver_marshlands.txt");
 }
 
 TEST(Driver, UntrimmedClimbOutIsAbortedAt1200Feet) {
   const Transcript t =
-      run_driver(kDepart, "", kRollOut + kSteerDownTheRunway + kRotate + "run 60\n" + kLook);
+      run_driver(kDepart, {}, kRollOut + kSteerDownTheRunway + kRotate + "run 60\n" + kLook);
   ASSERT_EQ(t.statuses.size(), 1u);
   EXPECT_NE(t.statuses[0].find("program=DEPART ended=1"), std::string::npos) << t.statuses[0];
   ASSERT_EQ(t.dumps.size(), 2u);
@@ -135,7 +125,7 @@ TEST(Driver, TrimmedClimbOutHandsOverToSkyroute) {
   // SKYROUTE's first wait.
   std::string commands = kRollOut + kSteerDownTheRunway + kRotate + "keys WLS\nrun 8\n";
   for (int i = 0; i < 100; ++i) commands += "cycles 1\nstatus\nscreen\n";
-  const Transcript t = run_driver(kDepart, "", commands);
+  const Transcript t = run_driver(kDepart, {}, commands);
   ASSERT_EQ(t.dumps.size(), t.statuses.size());
   std::size_t first = 0;
   while (first < t.statuses.size() && t.statuses[first].find("program=DEPART ended=0") == 0) {
@@ -150,7 +140,7 @@ TEST(Driver, TrimmedClimbOutHandsOverToSkyroute) {
   // SKYROUTE's first screen after the hand-over is the one it shows when started on its own
   // at the same time of day: nothing of DEPART's screen is left.
   const std::string clock = handed.substr(handed.find("clock=") + 6, 8);
-  const Transcript alone = run_driver(kSkyroute, "--start " + clock, "screen\n");
+  const Transcript alone = run_driver(kSkyroute, {"--start", clock}, "screen\n");
   ASSERT_EQ(alone.dumps.size(), 1u);
   EXPECT_EQ(t.dumps[first], alone.dumps[0]);
 }

@@ -8,17 +8,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "headless_session.h"
+#include "console/testing/headless_process.h"
 
 namespace skyroute {
 namespace {
 
-using testing::HeadlessSession;
-using Cells = std::vector<std::vector<std::string>>;
+using console::testing::HeadlessProcess;
+using console::testing::ScreenDump;
+
+// The executable is the one the build names, else the one built next to the test executable.
+std::string skyroute_path() {
+#ifdef SKYROUTE_EXECUTABLE
+  return SKYROUTE_EXECUTABLE;
+#else
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "skyroute").string();
+#endif
+}
 
 constexpr double kPi = 3.14159265358979;
 const std::string kCross = "\u253C";  // ┼, the ILS needles
@@ -29,14 +39,12 @@ double rad(double deg) {
 }
 
 // The cells of screen row `row`, columns `first` to `last` (1-based, inclusive).
-std::string cells_text(const Cells& screen, int row, int first, int last) {
-  std::string text;
-  for (int column = first; column <= last; ++column) text += screen[row - 1][column - 1];
-  return text;
+std::string cells_text(const ScreenDump& screen, int row, int first, int last) {
+  return screen.text(row, first, last - first + 1);
 }
 
 // A readout as a number ("1,900" reads 1900); nothing for a blank field.
-std::optional<double> readout(const Cells& screen, int row, int first, int last) {
+std::optional<double> readout(const ScreenDump& screen, int row, int first, int last) {
   std::string digits;
   for (char c : cells_text(screen, row, first, last)) {
     if (c != ',' && c != ' ') digits += c;
@@ -54,14 +62,14 @@ struct Instruments {
   std::optional<int> arrow_column;  // lateral arrow under the runway picture
   std::string clock;
 
-  explicit Instruments(const Cells& screen) {
+  explicit Instruments(const ScreenDump& screen) {
     heading = static_cast<int>(readout(screen, 2, 40, 42).value_or(-1));
     airspeed_kt = readout(screen, 5, 40, 42).value_or(0);
     lat_deg = readout(screen, 5, 70, 72).value_or(0) + readout(screen, 5, 74, 77).value_or(0) / 60;
     long_deg = readout(screen, 6, 70, 72).value_or(0) + readout(screen, 6, 74, 77).value_or(0) / 60;
     radar_ft = readout(screen, 11, 7, 11);
     for (int column = 2; column <= 16; ++column) {
-      if (screen[15][column - 1] == kCross) loc = column - 9;
+      if (screen.cell(16, column) == kCross) loc = column - 9;
     }
     for (int row = 16; row <= 22; ++row) {
       if (cells_text(screen, row, 2, 16).find(kCross + kCross + kCross) != std::string::npos) {
@@ -69,7 +77,7 @@ struct Instruments {
       }
     }
     for (int column = 50; column <= 80; ++column) {
-      if (screen[17][column - 1] == kArrow) arrow_column = column;
+      if (screen.cell(18, column) == kArrow) arrow_column = column;
     }
     clock = cells_text(screen, 1, 67, 74);
   }
@@ -77,9 +85,11 @@ struct Instruments {
 
 class Pilot {
  public:
-  explicit Pilot(const std::string& start) : sim_(start) {}
+  // Starts the program with the virtual clock at `start` (HH:MM:SS); the seconds of it seed
+  // the weather, so a fixed start gives the same flight every time.
+  explicit Pilot(const std::string& start) : sim_(skyroute_path(), {"--start", start}) {}
 
-  HeadlessSession& sim() { return sim_; }
+  HeadlessProcess& sim() { return sim_; }
 
   // One cycle, with a key read in it or none.
   void cycle(const std::string& key = "") {
@@ -203,7 +213,7 @@ class Pilot {
     cycle(best->key);
   }
 
-  HeadlessSession sim_;
+  HeadlessProcess sim_;
   int heading_ = 75;
   int rudder_ = 0;
   bool saw_runway_ = false;
@@ -223,7 +233,7 @@ TEST(HeadlessFlight, FromStartUpToASuccessfulLanding) {
   ASSERT_TRUE(pilot.fly_to_capture());
   ASSERT_TRUE(pilot.fly_final_approach(true));
   EXPECT_TRUE(pilot.saw_runway());
-  const auto rows = pilot.sim().screen_rows();
+  const auto rows = pilot.sim().screen().rows();
   EXPECT_EQ(trimmed(rows[0]), "----- YOU HAVE SUCCESFULLY COMPLETED THE FLIGHT -----");
   EXPECT_EQ(trimmed(rows[1]), "ALL PROCEDURES WERE PROPERLY EXECUTED.");
   EXPECT_EQ(trimmed(rows[4]), "                          ---- LANDING POSITION ----");
@@ -247,7 +257,7 @@ TEST(HeadlessFlight, DivingIntoTheGroundInTheCruise) {
   for (int i = 0; i < 4; ++i) pilot.cycle("8");  // pitch -10
   for (int i = 0; i < 600 && !pilot.sim().ended(); ++i) pilot.cycle();
   ASSERT_TRUE(pilot.sim().ended());
-  const auto rows = pilot.sim().screen_rows();
+  const auto rows = pilot.sim().screen().rows();
   EXPECT_NE(rows[0].find("FUEL"), std::string::npos);  // the panel above row 10 stays
   EXPECT_EQ(readout(pilot.sim().screen(), 5, 56, 61), 0);
   EXPECT_EQ(trimmed(rows[15]), "---------- A CRASH HAS OCCURRED ----------");
@@ -261,7 +271,7 @@ TEST(HeadlessFlight, DivingIntoTheGroundOnFinalApproach) {
   for (int i = 0; i < 4; ++i) pilot.cycle("8");  // pitch -20
   for (int i = 0; i < 600 && !pilot.sim().ended(); ++i) pilot.cycle();
   ASSERT_TRUE(pilot.sim().ended());
-  const auto rows = pilot.sim().screen_rows();
+  const auto rows = pilot.sim().screen().rows();
   EXPECT_EQ(trimmed(rows[0]), "---------- A CRASH HAS OCCURRED ----------");
   EXPECT_EQ(trimmed(rows[1]), "YOU FLEW INTO THE GROUND DURING FINAL APPROACH.");
   EXPECT_EQ(trimmed(rows[3]), "    PITCH ANGLE=-20 DEGREES");
@@ -274,7 +284,7 @@ TEST(HeadlessFlight, LandingWithTheWheelsUp) {
   Pilot pilot("12:00:45");
   ASSERT_TRUE(pilot.fly_to_capture());
   ASSERT_TRUE(pilot.fly_final_approach(false));
-  const auto rows = pilot.sim().screen_rows();
+  const auto rows = pilot.sim().screen().rows();
   EXPECT_EQ(trimmed(rows[0]), "---------- A CRASH HAS OCCURRED ----------");
   EXPECT_EQ(trimmed(rows[1]), "YOU FORGOT TO LOWER THE LANDING GEAR");
   EXPECT_EQ(trimmed(rows[2]), "THE AIRCRAFT LANDED ON ITS BELLY, CAUSING MODERATE DAMAGE.");
@@ -286,7 +296,7 @@ TEST(HeadlessFlight, GoAroundOnFinalIsAcknowledged) {
   ASSERT_TRUE(pilot.fly_to_capture());
   pilot.cycle("G");
   ASSERT_TRUE(pilot.sim().ended());
-  const auto rows = pilot.sim().screen_rows();
+  const auto rows = pilot.sim().screen().rows();
   EXPECT_EQ(trimmed(rows[0]), "----- YOUR MISSED APPROACH SIGNAL IS ACKNOWLEDGED -----");
   EXPECT_EQ(trimmed(rows[1]), "YOU HAVE FOLLOWED PROPER PROCEDURES.");
   EXPECT_EQ(trimmed(rows[2]), "");

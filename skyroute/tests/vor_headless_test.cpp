@@ -3,16 +3,14 @@
 // (radial 341, 10 to 12 nautical miles, runway heading 75) and capture the approach.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
+#include <utility>
+
+#include "console/testing/headless_process.h"
 
 namespace {
 
@@ -21,17 +19,10 @@ std::string skyroute_path() {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "skyroute").string();
 }
 
-// One screen dump: 25 rows of 80 cells (each cell one character, UTF-8 encoded) and the
-// colour map of the same moment.
-struct Panel {
-  std::vector<std::vector<std::string>> cells;  // [row 1..25][column 1..80]
-  std::vector<std::string> attrs;               // [row 1..25], '#' = reverse
+// One screen dump with the colour map of the same moment, read as the panel.
+struct Panel : console::testing::ScreenDump {
+  explicit Panel(ScreenDump dump) : ScreenDump(std::move(dump)) {}
 
-  std::string text(int row, int column, int width) const {
-    std::string out;
-    for (int c = column; c < column + width; ++c) out += cells[row][c];
-    return out;
-  }
   // A numeric readout; commas and blanks are ignored.
   double number(int row, int column, int width) const {
     std::string digits;
@@ -43,11 +34,10 @@ struct Panel {
   // Column of the first upward arrow within [from, to], 0 when there is none.
   int arrow(int row, int from, int to) const {
     for (int c = from; c <= to; ++c) {
-      if (cells[row][c] == "\u2191") return c;
+      if (cell(row, c) == "\u2191") return c;
     }
     return 0;
   }
-  bool reverse(int row, int column) const { return attrs[row][column - 1] == '#'; }
 
   int heading() const { return static_cast<int>(number(2, 40, 3)); }
   double altitude() const { return number(5, 56, 6); }
@@ -62,134 +52,20 @@ struct Panel {
   std::string omega() const { return text(5, 70, 10) + text(6, 70, 10); }
 };
 
-// `skyroute --headless` on a pair of pipes.
-class Headless {
+// `skyroute --headless` from 12:00:00, read as the panel.
+class Headless : public console::testing::HeadlessProcess {
  public:
-  Headless() {
-    // A program that died must fail the test, not end it through a broken pipe.
-    std::signal(SIGPIPE, SIG_IGN);
-    int to_child[2];
-    int from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(to_child[0], STDIN_FILENO);
-      dup2(from_child[1], STDOUT_FILENO);
-      close(to_child[0]);
-      close(to_child[1]);
-      close(from_child[0]);
-      close(from_child[1]);
-      const std::string path = skyroute_path();
-      execl(path.c_str(), "skyroute", "--headless", "--start", "12:00:00",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    in_ = to_child[1];
-    out_ = from_child[0];
-  }
+  Headless() : HeadlessProcess(skyroute_path(), {"--start", "12:00:00"}) {}
 
-  ~Headless() {
-    if (in_ >= 0) {
-      send("quit");
-      close(in_);
-    }
-    if (out_ >= 0) close(out_);
-    if (pid_ > 0) {
-      int status = 0;
-      for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i) usleep(20000);
-      if (waitpid(pid_, &status, WNOHANG) == 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-      }
-    }
-  }
-
-  bool running() const { return pid_ > 0 && in_ >= 0 && !failed_; }
-
-  void send(const std::string& command) {
-    if (in_ < 0 || failed_) return;
-    const std::string line = command + "\n";
-    if (write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) failed_ = true;
-  }
-
-  // Runs `n` cycles; `key` (if any) is read by the first of them.
-  void cycles(int n, const std::string& key = "") {
-    if (!key.empty()) send("key " + key);
-    send("cycles " + std::to_string(n));
-  }
-
+  // The driver takes the seconds as text; the legs are flown to the tenth of a second.
   void run_seconds(double seconds) {
     char text[32];
-    std::snprintf(text, sizeof text, "run %.1f", seconds);
-    send(text);
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    run(text);
   }
 
   // The screen as it stands after the commands sent so far.
-  Panel panel() {
-    Panel p;
-    send("screen");
-    send("attrs");
-    p.cells.resize(26);
-    p.attrs.resize(26);
-    for (int row = 1; row <= 25; ++row) p.cells[row] = split_cells(read_line());
-    expect_dot();
-    for (int row = 1; row <= 25; ++row) p.attrs[row] = read_line();
-    expect_dot();
-    for (auto& row : p.cells) row.insert(row.begin(), "");  // columns from 1
-    for (int row = 1; row <= 25; ++row) p.cells[row].resize(81, " ");
-    for (int row = 1; row <= 25; ++row) p.attrs[row].resize(80, '.');
-    return p;
-  }
-
- private:
-  static std::vector<std::string> split_cells(const std::string& line) {
-    std::vector<std::string> cells;
-    for (std::size_t i = 0; i < line.size();) {
-      const unsigned char lead = static_cast<unsigned char>(line[i]);
-      const std::size_t n = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-      cells.push_back(line.substr(i, n));
-      i += n;
-    }
-    return cells;
-  }
-
-  void expect_dot() {
-    const std::string line = read_line();
-    if (line != ".") failed_ = true;
-  }
-
-  // One line of output; a silent program (10 seconds) or a closed pipe fails the run.
-  std::string read_line() {
-    while (!failed_) {
-      const auto end = buffer_.find('\n');
-      if (end != std::string::npos) {
-        std::string line = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        return line;
-      }
-      pollfd fd{out_, POLLIN, 0};
-      if (poll(&fd, 1, 10000) <= 0) {
-        failed_ = true;
-        break;
-      }
-      char chunk[4096];
-      const ssize_t got = read(out_, chunk, sizeof chunk);
-      if (got <= 0) {
-        failed_ = true;
-        break;
-      }
-      buffer_.append(chunk, static_cast<std::size_t>(got));
-    }
-    return "";
-  }
-
-  pid_t pid_ = -1;
-  int in_ = -1;
-  int out_ = -1;
-  bool failed_ = false;
-  std::string buffer_;
+  Panel panel() { return Panel(screen_with_attrs()); }
 };
 
 // Position relative to the tuned station, nautical miles east and north, on a flat chart:
