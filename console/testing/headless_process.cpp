@@ -18,6 +18,8 @@
 #include <string_view>
 #include <thread>
 
+#include "console/testing/utf8_cells.h"
+
 namespace console::testing {
 
 namespace {
@@ -187,16 +189,8 @@ Written write_all(int fd, std::string_view data) {
   return Written::kAll;
 }
 
-// One cell for each character; box characters are several bytes of UTF-8.
 std::vector<std::string> cells_of(const std::string& row) {
-  std::vector<std::string> cells;
-  for (std::size_t i = 0; i < row.size();) {
-    const auto lead = static_cast<unsigned char>(row[i]);
-    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    cells.push_back(row.substr(i, n));
-    i += n;
-  }
-  return cells;
+  return utf8_cells(row);
 }
 
 std::vector<std::string> split_lines(const std::string& text) {

@@ -24,9 +24,9 @@ class ManualHost : public Host {
   void advance_s(double seconds) { now_ns_ += static_cast<std::int64_t>(seconds * 1e9); }
   void set_time_s(double seconds) { now_ns_ = static_cast<std::int64_t>(seconds * 1e9); }
 
-  std::int64_t cycle_step_ns = 0;      // time each cycle's wait spends (0: the clock stands)
-  std::deque<std::string> typed_lines; // lines for input_line, echoed as typed
-  double seconds_per_line = 0;         // time the "typist" takes for each line
+  std::int64_t cycle_step_ns = 0;       // time each cycle's wait spends (0: the clock stands)
+  std::deque<std::string> typed_lines;  // lines for input_line, echoed as typed
+  double seconds_per_line = 0;          // time the "typist" takes for each line
 
  private:
   std::int64_t now_ns_;

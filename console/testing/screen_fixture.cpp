@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "console/headless.h"
+#include "console/testing/utf8_cells.h"
 
 namespace console::testing {
 
@@ -22,16 +23,7 @@ std::vector<std::string> split_lines(const std::string& text) {
 
 // Replaces the masked cells of a text row (UTF-8) with '*'.
 std::string mask_row(const std::string& row, int row_number, const std::vector<Mask>& masks) {
-  std::vector<std::string> cells;
-  for (std::size_t i = 0; i < row.size();) {
-    std::size_t n = 1;
-    const auto lead = static_cast<unsigned char>(row[i]);
-    if (lead >= 0xF0) n = 4;
-    else if (lead >= 0xE0) n = 3;
-    else if (lead >= 0xC0) n = 2;
-    cells.push_back(row.substr(i, n));
-    i += n;
-  }
+  std::vector<std::string> cells = utf8_cells(row);
   for (const auto& mask : masks) {
     if (mask.row != row_number) continue;
     for (int c = mask.column; c < mask.column + mask.width; ++c) {
@@ -71,8 +63,9 @@ std::string compare_with_fixture(const std::string& actual, const std::string& r
   }
   std::ifstream in(path);
   if (!in) {
-    return "fixture " + path.string() + " is missing; write it with\n  AIRLINER_UPDATE_FIXTURES=1 " +
-           current_test_command() + "\nand check the screen by eye:\n" + actual;
+    return "fixture " + path.string() +
+           " is missing; write it with\n  AIRLINER_UPDATE_FIXTURES=1 " + current_test_command() +
+           "\nand check the screen by eye:\n" + actual;
   }
   std::stringstream buffer;
   buffer << in.rdbuf();

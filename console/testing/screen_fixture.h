@@ -35,9 +35,9 @@ std::string compare_with_fixture(const std::string& actual, const std::string& r
 }  // namespace console::testing
 
 // Use: EXPECT_SCREEN_MATCHES(console.screen(), "skyroute/tests/fixtures/panel.txt", {{1, 67, 8}});
-#define EXPECT_SCREEN_MATCHES(screen, path, ...)                                           \
-  do {                                                                                     \
-    const std::string airliner_report =                                                    \
-        ::console::testing::compare_with_fixture((screen), (path), ##__VA_ARGS__);         \
-    EXPECT_TRUE(airliner_report.empty()) << airliner_report;                               \
+#define EXPECT_SCREEN_MATCHES(screen, path, ...)                                   \
+  do {                                                                             \
+    const std::string airliner_report =                                            \
+        ::console::testing::compare_with_fixture((screen), (path), ##__VA_ARGS__); \
+    EXPECT_TRUE(airliner_report.empty()) << airliner_report;                       \
   } while (0)

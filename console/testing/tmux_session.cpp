@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "console/testing/utf8_cells.h"
+
 namespace console::testing {
 
 namespace {
@@ -62,11 +64,7 @@ void parse_row(const std::string& line, Attributes& attributes, std::string& tex
       i = end + 1;
       continue;
     }
-    std::size_t n = 1;
-    const auto lead = static_cast<unsigned char>(line[i]);
-    if (lead >= 0xF0) n = 4;
-    else if (lead >= 0xE0) n = 3;
-    else if (lead >= 0xC0) n = 2;
+    const std::size_t n = utf8_length(static_cast<unsigned char>(line[i]));
     text += line.substr(i, n);
     colours += attributes.lit_background != attributes.reverse ? '#' : '.';
     ++cells;
@@ -112,7 +110,9 @@ std::string TmuxSession::capture(bool escapes, int history) {
               (history > 0 ? "-S -" + std::to_string(history) + " " : "") + "-t test");
 }
 
-void TmuxSession::send_keys(const std::string& literal) { tmux("send-keys -t test -l " + quoted(literal)); }
+void TmuxSession::send_keys(const std::string& literal) {
+  tmux("send-keys -t test -l " + quoted(literal));
+}
 
 bool TmuxSession::wait_for(const std::function<bool()>& done) {
   for (int i = 0; i < 300; ++i) {  // up to 15 seconds on a busy machine

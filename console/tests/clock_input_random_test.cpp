@@ -37,7 +37,8 @@ TEST(Clock, ReadingRoundsToTheNearestSecondAndWraps) {
 TEST(Clock, ParsesOnlyValidTimesOfDay) {
   EXPECT_EQ(parse_clock_text("07:59:00"), 28740);
   EXPECT_EQ(parse_clock_text("23:59:59"), 86399);
-  for (const char* bad : {"24:00:00", "12:60:00", "12:00:60", "7:59:00", "07-59-00", "", "07:59:0x"}) {
+  for (const char* bad :
+       {"24:00:00", "12:60:00", "12:00:60", "7:59:00", "07-59-00", "", "07:59:0x"}) {
     EXPECT_EQ(parse_clock_text(bad), std::nullopt) << bad;
   }
 }

@@ -77,7 +77,8 @@ void demo(console::Console& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::array programs{console::Program{"console_demo", demo, "Console front-end demo.",
-                                             "  any key shows its code; N number, P pause, C chain, X chain to nothing, Q quit\n"}};
+  const std::array programs{console::Program{
+      "console_demo", demo, "Console front-end demo.",
+      "  any key shows its code; N number, P pause, C chain, X chain to nothing, Q quit\n"}};
   return console::run_main(argc, argv, programs);
 }

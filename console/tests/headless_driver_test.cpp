@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/testing/headless_process.h"
+#include "console/testing/utf8_cells.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ BatchRun run_demo(const std::string& args, const std::string& input) {
 
 // Characters, not bytes: box characters are several bytes of UTF-8.
 std::size_t width(const std::string& text) {
-  std::size_t n = 0;
-  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-  return n;
+  return console::testing::utf8_cells(text).size();
 }
 
 TEST(HeadlessDriver, ScreenAttrsAndStatus) {

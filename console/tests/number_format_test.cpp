@@ -22,19 +22,19 @@ TEST(FreeFormat, WorkedExamplesAndEdges) {
       {12345678.0f, " 1.234568E+07 "},
       {0.0f, " 0 "},
       {-0.0f, " 0 "},
-      {1234567.0f, " 1234567 "},         // seven digits still fixed
-      {10000000.0f, " 1E+07 "},          // n + e = 8: exponent form
-      {0.00000001f, " 1E-08 "},          // e below -7
-      {0.0000001f, " .0000001 "},        // e = -7 is still fixed
+      {1234567.0f, " 1234567 "},   // seven digits still fixed
+      {10000000.0f, " 1E+07 "},    // n + e = 8: exponent form
+      {0.00000001f, " 1E-08 "},    // e below -7
+      {0.0000001f, " .0000001 "},  // e = -7 is still fixed
       {3050.0f, " 3050 "},
       {95.0f, " 95 "},
       {-5.0f, "-5 "},
       {2.5f, " 2.5 "},
       {1.0f / 3.0f, " .3333333 "},
       {2.0f / 3.0f, " .6666667 "},
-      {9999999.5f, " 1E+07 "},           // the exact half rounds away from zero
+      {9999999.5f, " 1E+07 "},  // the exact half rounds away from zero
       {-9999999.5f, "-1E+07 "},
-      {123.456f, " 123.456 "},           // 123.4560012... rounds back to six digits
+      {123.456f, " 123.456 "},  // 123.4560012... rounds back to six digits
   };
   for (const auto& c : cases) {
     EXPECT_EQ(format_free(c.value), c.text) << "value " << c.value;
@@ -55,12 +55,12 @@ TEST(PictureFormat, WorkedExamplesAndEdges) {
       {"##,###", 10500.0f, "10,500"},
       {"+###", -5.0f, "  -5"},
       {"+###", 12.0f, " +12"},
-      {"##.#", 2.75f, " 2.8"},           // exact half away from zero
+      {"##.#", 2.75f, " 2.8"},  // exact half away from zero
       {"##.#", 0.5f, " 0.5"},
       {"###.#", 112.7f, "112.7"},
       {"###", 0.0f, "  0"},
       {"+###", 0.0f, "  +0"},
-      {"###", -120.0f, "%-120"},         // needs a fourth position for the sign
+      {"###", -120.0f, "%-120"},  // needs a fourth position for the sign
       {"###", -12.0f, "-12"},
       {"######", -1800.0f, " -1800"},
       {"##,###", 0.0f, "     0"},
@@ -68,10 +68,10 @@ TEST(PictureFormat, WorkedExamplesAndEdges) {
       {"##,###", 45000.0f, "45,000"},
       {"##.#", 52.0f, "52.0"},
       {"##.#", 7.4799995f, " 7.5"},
-      {"##.#", 0.04f, " 0.0"},           // rounds to zero: no minus sign either way
+      {"##.#", 0.04f, " 0.0"},  // rounds to zero: no minus sign either way
       {"##.#", -0.04f, " 0.0"},
       {"###.#", 999.9f, "999.9"},
-      {"###.#", 999.96f, "%999.96"},     // rounding carries it out of the picture
+      {"###.#", 999.96f, "%999.96"},  // rounding carries it out of the picture
       {"###", 1234.0f, "%1234"},
       {"###", 2.5f, "  3"},
       {"###", -2.5f, " -3"},

@@ -41,7 +41,9 @@ TEST(Terminal, ShowsTheCellBufferAndRestoresModesAfterSigterm) {
 
   const std::string expected = headless_fixture_text();
   const std::string shown = console::testing::fixture_from_capture(tmux.capture(true));
-  EXPECT_EQ(shown, expected) << "the terminal shows:\n" << shown << "the cell buffer is:\n" << expected;
+  EXPECT_EQ(shown, expected) << "the terminal shows:\n"
+                             << shown << "the cell buffer is:\n"
+                             << expected;
 
   const std::string pid = tmux.read_file("pid");
   ASSERT_FALSE(pid.empty());

@@ -3,14 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/testing/headless_process.h"
+#include "console/testing/screen_fixture.h"
 
 namespace depart {
 namespace {
@@ -47,23 +44,6 @@ Transcript run_driver(const std::string& executable, const std::vector<std::stri
   return transcript;
 }
 
-// The screen and colour map printed by a `screen` and an `attrs` command, compared with a
-// fixture file; AIRLINER_UPDATE_FIXTURES=1 rewrites it.
-void expect_fixture(const std::string& screen_dump, const std::string& attrs_dump,
-                    const std::string& relative_path) {
-  const auto path = std::filesystem::path(AIRLINER_SOURCE_DIR) / relative_path;
-  const std::string actual = screen_dump + attrs_dump;
-  if (std::getenv("AIRLINER_UPDATE_FIXTURES") != nullptr) {
-    std::ofstream(path) << actual;
-    return;
-  }
-  std::ifstream in(path);
-  ASSERT_TRUE(in) << path << " is missing; the screen was:\n" << actual;
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(actual, expected.str()) << "differs from " << path;
-}
-
 const std::string kDepart = DEPART_EXECUTABLE;
 const std::string kSkyroute = SKYROUTE_EXECUTABLE;
 
@@ -81,9 +61,9 @@ TEST(Driver, BriefingThenPanelAfterTheFirstReadoutUpdate) {
   const Transcript t = run_driver(
       kDepart, {}, "screen\nattrs\nrun 7\nscreen\nattrs\nrun 3\ncycles 1\nscreen\nattrs\nstatus\n");
   ASSERT_EQ(t.dumps.size(), 6u);
-  expect_fixture(t.dumps[0], t.dumps[1], "depart/tests/fixtures/briefing_1.txt");
-  expect_fixture(t.dumps[2], t.dumps[3], "depart/tests/fixtures/briefing_2.txt");
-  expect_fixture(t.dumps[4], t.dumps[5], "depart/tests/fixtures/panel_start.txt");
+  EXPECT_SCREEN_MATCHES(t.dumps[0] + t.dumps[1], "depart/tests/fixtures/briefing_1.txt");
+  EXPECT_SCREEN_MATCHES(t.dumps[2] + t.dumps[3], "depart/tests/fixtures/briefing_2.txt");
+  EXPECT_SCREEN_MATCHES(t.dumps[4] + t.dumps[5], "depart/tests/fixtures/panel_start.txt");
   ASSERT_EQ(t.statuses.size(), 1u);
   EXPECT_EQ(t.statuses[0], "program=DEPART ended=0 waiting=0 clock=07:59:00 cycle=1");
 }
@@ -93,7 +73,7 @@ TEST(Driver, NoseUpAtSixtyKnotsStrikesTheTail) {
   ASSERT_EQ(t.statuses.size(), 1u);
   EXPECT_NE(t.statuses[0].find("program=DEPART ended=1"), std::string::npos) << t.statuses[0];
   ASSERT_EQ(t.dumps.size(), 2u);
-  expect_fixture(t.dumps[0], t.dumps[1], "depart/tests/fixtures/driver_tail_strike.txt");
+  EXPECT_SCREEN_MATCHES(t.dumps[0] + t.dumps[1], "depart/tests/fixtures/driver_tail_strike.txt");
 }
 
 TEST(Driver, WithoutSteeringTheDriftTakesTheAircraftOffTheSide) {
@@ -101,14 +81,14 @@ TEST(Driver, WithoutSteeringTheDriftTakesTheAircraftOffTheSide) {
   ASSERT_EQ(t.statuses.size(), 1u);
   EXPECT_NE(t.statuses[0].find("program=DEPART ended=1"), std::string::npos) << t.statuses[0];
   ASSERT_EQ(t.dumps.size(), 2u);
-  expect_fixture(t.dumps[0], t.dumps[1], "depart/tests/fixtures/driver_off_the_side.txt");
+  EXPECT_SCREEN_MATCHES(t.dumps[0] + t.dumps[1], "depart/tests/fixtures/driver_off_the_side.txt");
 }
 
 TEST(Driver, WithoutFlapsOrRotationTheAircraftRunsIntoTheMarshlands) {
   const Transcript t =
       run_driver(kDepart, {}, "run 10\nkeys BF\n" + kSteerDownTheRunway + "run 30\n" + kLook);
   ASSERT_EQ(t.dumps.size(), 2u);
-  expect_fixture(t.dumps[0], t.dumps[1], "depart/tests/fixtures/driver_marshlands.txt");
+  EXPECT_SCREEN_MATCHES(t.dumps[0] + t.dumps[1], "depart/tests/fixtures/driver_marshlands.txt");
 }
 
 TEST(Driver, UntrimmedClimbOutIsAbortedAt1200Feet) {
@@ -117,7 +97,7 @@ TEST(Driver, UntrimmedClimbOutIsAbortedAt1200Feet) {
   ASSERT_EQ(t.statuses.size(), 1u);
   EXPECT_NE(t.statuses[0].find("program=DEPART ended=1"), std::string::npos) << t.statuses[0];
   ASSERT_EQ(t.dumps.size(), 2u);
-  expect_fixture(t.dumps[0], t.dumps[1], "depart/tests/fixtures/driver_trim_abort.txt");
+  EXPECT_SCREEN_MATCHES(t.dumps[0] + t.dumps[1], "depart/tests/fixtures/driver_trim_abort.txt");
 }
 
 TEST(Driver, TrimmedClimbOutHandsOverToSkyroute) {

@@ -21,13 +21,9 @@ namespace {
 using console::testing::HeadlessProcess;
 using console::testing::ScreenDump;
 
-// The executable is the one the build names, else the one built next to the test executable.
+// The program under test, as the build names it.
 std::string skyroute_path() {
-#ifdef SKYROUTE_EXECUTABLE
   return SKYROUTE_EXECUTABLE;
-#else
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "skyroute").string();
-#endif
 }
 
 constexpr double kPi = 3.14159265358979;

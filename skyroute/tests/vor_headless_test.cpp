@@ -14,9 +14,9 @@
 
 namespace {
 
-// The program under test, built beside the test executable.
+// The program under test, as the build names it.
 std::string skyroute_path() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "skyroute").string();
+  return SKYROUTE_EXECUTABLE;
 }
 
 // One screen dump with the colour map of the same moment, read as the panel.
