@@ -14,19 +14,19 @@ namespace console {
 using ProgramEntry = void (*)(Console&);
 
 struct Program {
-  std::string_view name;   // lower case, also the executable's file name
+  std::string_view name;  // lower case, also the executable's file name
   ProgramEntry run;
   std::string_view about;  // one line for --help
   std::string_view keys;   // the key list for --help
 };
 
 struct Options {
-  int pace = 5;                      // cycles per second, 1-60
+  int pace = 5;  // cycles per second, 1-60
   bool headless = false;
-  int start_s = 12 * 3600;           // headless virtual clock at start, seconds since midnight
+  int start_s = 12 * 3600;  // headless virtual clock at start, seconds since midnight
   bool start_given = false;
   bool clock_offset_given = false;
-  long long clock_offset_ns = 0;     // handed over by the program that chained to this one
+  long long clock_offset_ns = 0;  // handed over by the program that chained to this one
 };
 
 // Runs programs[0] with the options of the command line. The other entries are programs it

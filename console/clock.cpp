@@ -39,7 +39,8 @@ std::optional<int> parse_clock_text(std::string_view text) {
   for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u}) {
     if (text[i] < '0' || text[i] > '9') return std::nullopt;
   }
-  const int hours = two_digits(text, 0), minutes = two_digits(text, 3), seconds = two_digits(text, 6);
+  const int hours = two_digits(text, 0), minutes = two_digits(text, 3),
+            seconds = two_digits(text, 6);
   if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
   return hours * 3600 + minutes * 60 + seconds;
 }

@@ -86,7 +86,9 @@ std::int64_t Console::time_of_day_ns() {
   return ((t % kNanosPerDay) + kNanosPerDay) % kNanosPerDay;
 }
 
-std::string Console::read_clock() { return clock_text_at(time_of_day_ns()); }
+std::string Console::read_clock() {
+  return clock_text_at(time_of_day_ns());
+}
 
 void Console::set_clock(std::string_view text) {
   const auto seconds = parse_clock_text(text);

@@ -12,8 +12,8 @@ std::string_view cp437_to_utf8(std::uint8_t code);
 enum Cp437 : std::uint8_t {
   kArrowUp = 24,
   kBoxVertical = 179,
-  kBoxDownLeft = 191,   // ┐
-  kBoxUpRight = 192,    // └
+  kBoxDownLeft = 191,  // ┐
+  kBoxUpRight = 192,   // └
   kBoxHorizontal = 196,
   kBoxCross = 197,
   kBoxUpLeft = 217,     // ┘

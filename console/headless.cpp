@@ -35,9 +35,13 @@ std::string attrs_text(const Screen& screen) {
 HeadlessHost::HeadlessHost(std::istream& in, std::ostream& out, int pace, std::int64_t start_ns)
     : in_(in), out_(out), period_ns_(kNanosPerSecond / pace), now_ns_(start_ns) {}
 
-void HeadlessHost::wait_cycle(Console& console) { spend(console, period_ns_, true); }
+void HeadlessHost::wait_cycle(Console& console) {
+  spend(console, period_ns_, true);
+}
 
-void HeadlessHost::pause(Console& console, std::int64_t nanos) { spend(console, nanos, false); }
+void HeadlessHost::pause(Console& console, std::int64_t nanos) {
+  spend(console, nanos, false);
+}
 
 void HeadlessHost::spend(Console& console, std::int64_t nanos, bool is_cycle) {
   for (;;) {

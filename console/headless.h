@@ -37,12 +37,12 @@ class HeadlessHost : public Host {
 
   std::istream& in_;
   std::ostream& out_;
-  std::int64_t period_ns_;       // one cycle's pacing wait
-  std::int64_t now_ns_;          // virtual time of day (may run past midnight)
-  std::int64_t budget_ns_ = 0;   // time granted by "run" and not yet spent
+  std::int64_t period_ns_;      // one cycle's pacing wait
+  std::int64_t now_ns_;         // virtual time of day (may run past midnight)
+  std::int64_t budget_ns_ = 0;  // time granted by "run" and not yet spent
   std::int64_t granted_cycles_ = 0;
   bool in_granted_cycle_ = false;  // the present cycle came from "cycles": its pauses are free
-  bool waiting_ = false;  // stopped at a typed-input prompt with no line
+  bool waiting_ = false;           // stopped at a typed-input prompt with no line
   std::deque<std::string> typed_lines_;
 };
 

@@ -23,6 +23,8 @@ void FieldPrinter::print_field(Console& console, float row, float col, std::stri
   print_field(console);
 }
 
-void delay_loop(Console& console, float delay_count) { console.pause_passes(delay_count); }
+void delay_loop(Console& console, float delay_count) {
+  console.pause_passes(delay_count);
+}
 
 }  // namespace console

@@ -17,7 +17,9 @@ void check_position(int row, int column) {
 }
 }  // namespace
 
-Screen::Screen() { clear(); }
+Screen::Screen() {
+  clear();
+}
 
 void Screen::locate(int row, int column) {
   check_position(row, column);
@@ -73,6 +75,8 @@ const Cell& Screen::cell(int row, int column) const {
   return cells_[row - 1][column - 1];
 }
 
-Cell& Screen::at(int row, int column) { return cells_[row - 1][column - 1]; }
+Cell& Screen::at(int row, int column) {
+  return cells_[row - 1][column - 1];
+}
 
 }  // namespace console

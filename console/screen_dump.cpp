@@ -7,16 +7,22 @@ namespace console {
 namespace {
 std::string_view ascii_look_alike(std::uint8_t ch) {
   switch (ch) {
-    case kArrowUp: return "^";
-    case kBoxVertical: return "|";
-    case kBoxHorizontal: return "-";
+    case kArrowUp:
+      return "^";
+    case kBoxVertical:
+      return "|";
+    case kBoxHorizontal:
+      return "-";
     case kBoxDownLeft:
     case kBoxUpRight:
     case kBoxCross:
     case kBoxUpLeft:
-    case kBoxDownRight: return "+";
-    case 0: return " ";
-    default: return ch >= 0x20 && ch < 0x7f ? cp437_to_utf8(ch) : std::string_view("?");
+    case kBoxDownRight:
+      return "+";
+    case 0:
+      return " ";
+    default:
+      return ch >= 0x20 && ch < 0x7f ? cp437_to_utf8(ch) : std::string_view("?");
   }
 }
 }  // namespace
@@ -43,7 +49,8 @@ std::string screen_dump(const Screen& screen, bool utf8, std::string_view revers
   }
   // Trailing empty rows are left out, so that the screen and the shell's next prompt fit in
   // the terminal together.
-  while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n') out.pop_back();
+  while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n')
+    out.pop_back();
   return out;
 }
 

@@ -9,9 +9,9 @@
 
 namespace console {
 
-// Up to 25 lines, trailing normal blanks and trailing empty rows dropped. Reverse-video runs are wrapped in `reverse_on`
-// and `reverse_off`. Box and arrow characters come out as UTF-8 when `utf8`, else as ASCII
-// look-alikes (+ - | ^).
+// Up to 25 lines, trailing normal blanks and trailing empty rows dropped. Reverse-video runs are
+// wrapped in `reverse_on` and `reverse_off`. Box and arrow characters come out as UTF-8 when
+// `utf8`, else as ASCII look-alikes (+ - | ^).
 std::string screen_dump(const Screen& screen, bool utf8, std::string_view reverse_on,
                         std::string_view reverse_off);
 

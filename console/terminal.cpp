@@ -10,8 +10,8 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +30,9 @@ namespace {
 
 volatile std::sig_atomic_t pending_signal = 0;
 
-extern "C" void note_signal(int signal_number) { pending_signal = signal_number; }
+extern "C" void note_signal(int signal_number) {
+  pending_signal = signal_number;
+}
 
 std::int64_t monotonic_ns() {
   timespec ts{};
@@ -59,7 +61,8 @@ bool terminal_size(int& rows, int& columns) {
 
 class TerminalHost : public Host {
  public:
-  TerminalHost(int pace, std::string name) : period_ns_(kNanosPerSecond / pace), name_(std::move(name)) {}
+  TerminalHost(int pace, std::string name)
+      : period_ns_(kNanosPerSecond / pace), name_(std::move(name)) {}
 
   void start();
   // Leaves full-screen mode and restores the terminal as it was.
@@ -131,15 +134,32 @@ void TerminalHost::draw_cell(int row, int column, const Cell& cell) {
   }
   const cchar_t* line = nullptr;
   switch (cell.ch) {
-    case kArrowUp: line = WACS_UARROW; break;
-    case kBoxVertical: line = WACS_VLINE; break;
-    case kBoxDownLeft: line = WACS_URCORNER; break;
-    case kBoxUpRight: line = WACS_LLCORNER; break;
-    case kBoxHorizontal: line = WACS_HLINE; break;
-    case kBoxCross: line = WACS_PLUS; break;
-    case kBoxUpLeft: line = WACS_LRCORNER; break;
-    case kBoxDownRight: line = WACS_ULCORNER; break;
-    default: break;
+    case kArrowUp:
+      line = WACS_UARROW;
+      break;
+    case kBoxVertical:
+      line = WACS_VLINE;
+      break;
+    case kBoxDownLeft:
+      line = WACS_URCORNER;
+      break;
+    case kBoxUpRight:
+      line = WACS_LLCORNER;
+      break;
+    case kBoxHorizontal:
+      line = WACS_HLINE;
+      break;
+    case kBoxCross:
+      line = WACS_PLUS;
+      break;
+    case kBoxUpLeft:
+      line = WACS_LRCORNER;
+      break;
+    case kBoxDownRight:
+      line = WACS_ULCORNER;
+      break;
+    default:
+      break;
   }
   cchar_t out{};
   if (line != nullptr) {
@@ -204,25 +224,61 @@ bool TerminalHost::take_keys(Console& console) {
     if (kind == ERR) return true;
     if (kind == KEY_CODE_YES) {
       switch (ch) {
-        case KEY_RESIZE: handle_resize(console.screen()); break;
-        case KEY_UP: console.keys().push(scan_key(kScanUp)); break;
-        case KEY_DOWN: console.keys().push(scan_key(kScanDown)); break;
-        case KEY_LEFT: console.keys().push(scan_key(kScanLeft)); break;
-        case KEY_RIGHT: console.keys().push(scan_key(kScanRight)); break;
-        case KEY_HOME: console.keys().push(scan_key(71)); break;
-        case KEY_END: console.keys().push(scan_key(79)); break;
-        case KEY_PPAGE: console.keys().push(scan_key(73)); break;
-        case KEY_NPAGE: console.keys().push(scan_key(81)); break;
-        case KEY_IC: console.keys().push(scan_key(82)); break;
-        case KEY_DC: console.keys().push(scan_key(83)); break;
-        case KEY_BACKSPACE: console.keys().push("\b"); break;
-        case KEY_ENTER: console.keys().push("\r"); break;
+        case KEY_RESIZE:
+          handle_resize(console.screen());
+          break;
+        case KEY_UP:
+          console.keys().push(scan_key(kScanUp));
+          break;
+        case KEY_DOWN:
+          console.keys().push(scan_key(kScanDown));
+          break;
+        case KEY_LEFT:
+          console.keys().push(scan_key(kScanLeft));
+          break;
+        case KEY_RIGHT:
+          console.keys().push(scan_key(kScanRight));
+          break;
+        case KEY_HOME:
+          console.keys().push(scan_key(71));
+          break;
+        case KEY_END:
+          console.keys().push(scan_key(79));
+          break;
+        case KEY_PPAGE:
+          console.keys().push(scan_key(73));
+          break;
+        case KEY_NPAGE:
+          console.keys().push(scan_key(81));
+          break;
+        case KEY_IC:
+          console.keys().push(scan_key(82));
+          break;
+        case KEY_DC:
+          console.keys().push(scan_key(83));
+          break;
+        case KEY_BACKSPACE:
+          console.keys().push("\b");
+          break;
+        case KEY_ENTER:
+          console.keys().push("\r");
+          break;
         // The keypad arrives as digits, as with Num Lock on.
-        case KEY_A1: console.keys().push("7"); break;
-        case KEY_A3: console.keys().push("9"); break;
-        case KEY_B2: console.keys().push("5"); break;
-        case KEY_C1: console.keys().push("1"); break;
-        case KEY_C3: console.keys().push("3"); break;
+        case KEY_A1:
+          console.keys().push("7");
+          break;
+        case KEY_A3:
+          console.keys().push("9");
+          break;
+        case KEY_B2:
+          console.keys().push("5");
+          break;
+        case KEY_C1:
+          console.keys().push("1");
+          break;
+        case KEY_C3:
+          console.keys().push("3");
+          break;
         default:
           if (ch >= KEY_F(1) && ch <= KEY_F(10)) {
             console.keys().push(scan_key(static_cast<unsigned char>(kScanF1 + (ch - KEY_F(1)))));
@@ -246,7 +302,8 @@ void TerminalHost::wait_until(Console& console, std::int64_t deadline, bool unti
     const std::int64_t now = monotonic_ns();
     if (!until_key && now >= deadline) return;
     pollfd fd{STDIN_FILENO, POLLIN, 0};
-    const int timeout_ms = until_key ? 1000 : static_cast<int>((deadline - now + 999'999) / 1'000'000);
+    const int timeout_ms =
+        until_key ? 1000 : static_cast<int>((deadline - now + 999'999) / 1'000'000);
     const int ready = poll(&fd, 1, timeout_ms);
     if (ready < 0 && errno != EINTR) leave_on_signal(SIGHUP);
     if (ready > 0) {

@@ -9,13 +9,17 @@ State the_state;
 console::Console* the_console = nullptr;
 }  // namespace
 
-State& state() { return the_state; }
+State& state() {
+  return the_state;
+}
 
 console::Console& con() {
   assert(the_console != nullptr && "no console bound");
   return *the_console;
 }
 
-void bind_console(console::Console& console) { the_console = &console; }
+void bind_console(console::Console& console) {
+  the_console = &console;
+}
 
 }  // namespace skyroute

@@ -50,24 +50,24 @@ struct State {
   float tuned_runway_heading_deg = 0;  // runway heading of that station; the approach flies it
 
   // ---- OMEGA position and navigation
-  float omega_lat_deg = 0;   // shown latitude, whole degrees
-  float omega_lat_min = 0;   // shown latitude, minutes
-  float omega_long_deg = 0;  // shown longitude, whole degrees
-  float omega_long_min = 0;  // shown longitude, minutes
+  float omega_lat_deg = 0;            // shown latitude, whole degrees
+  float omega_lat_min = 0;            // shown latitude, minutes
+  float omega_long_deg = 0;           // shown longitude, whole degrees
+  float omega_long_min = 0;           // shown longitude, minutes
   std::array<float, 8> omega_calc{};  // OMEGA values of the last new position, indexes 4..7
-  float step_lat_deg = 0;    // start position of the last position advance, degrees north
-  float step_long_deg = 0;   // the same, degrees west
-  float fix_lat_deg = 0;     // position at the last fix, degrees north
-  float fix_long_deg = 0;    // position at the last fix, degrees west
-  float dr_lat_deg = 0;      // present position, advanced every cruise cycle, degrees north
-  float dr_long_deg = 0;     // present position, degrees west
-  float fix_clock_s = 0;     // clock_s at the last fix (start of the steady segment)
+  float step_lat_deg = 0;             // start position of the last position advance, degrees north
+  float step_long_deg = 0;            // the same, degrees west
+  float fix_lat_deg = 0;              // position at the last fix, degrees north
+  float fix_long_deg = 0;             // position at the last fix, degrees west
+  float dr_lat_deg = 0;        // present position, advanced every cruise cycle, degrees north
+  float dr_long_deg = 0;       // present position, degrees west
+  float fix_clock_s = 0;       // clock_s at the last fix (start of the steady segment)
   float prev_airspeed_kt = 0;  // the four flight values at the end of the previous cycle
   float prev_pitch_deg = 0;
   float prev_heading_deg = 0;
   float prev_altitude_ft = 0;
-  float cur_airspeed_kt = 0;   // this cycle's values, held while the navigation step works
-  float cur_pitch_deg = 0;     // with the previous ones
+  float cur_airspeed_kt = 0;  // this cycle's values, held while the navigation step works
+  float cur_pitch_deg = 0;    // with the previous ones
   float cur_heading_deg = 0;
   float cur_altitude_ft = 0;
   float ground_track_deg = 0;  // track over the ground of the last ground vector, degrees
@@ -114,20 +114,20 @@ struct State {
   float fix_segment_flag = 0;     // 1 = flight values steady this cycle and no re-fix made
 
   // ---- End of the flight and debrief
-  float end_cause = 0;            // why the flight ended, 0..10
-  float short_highlight = 0;      // 1 when the touchdown was short of the threshold
-  float lateral_highlight = 0;    // 1 when the touchdown was more than 100 feet off the axis
-  std::string distance_text;      // "FEET SHORT OF RUNWAY" or "FEET INSIDE THE RUNWAY"
-  std::string side_text;          // right or left of the centreline
-  float report_distance_ft = 0;   // touchdown distance from the threshold, whole feet, unsigned
-  float report_lateral_ft = 0;    // touchdown lateral offset, whole feet, unsigned
+  float end_cause = 0;           // why the flight ended, 0..10
+  float short_highlight = 0;     // 1 when the touchdown was short of the threshold
+  float lateral_highlight = 0;   // 1 when the touchdown was more than 100 feet off the axis
+  std::string distance_text;     // "FEET SHORT OF RUNWAY" or "FEET INSIDE THE RUNWAY"
+  std::string side_text;         // right or left of the centreline
+  float report_distance_ft = 0;  // touchdown distance from the threshold, whole feet, unsigned
+  float report_lateral_ft = 0;   // touchdown lateral offset, whole feet, unsigned
 
   // ---- Timing and display
-  std::string clock_text;       // last clock reading, "HH:MM:SS"
-  float clock_s = 0;            // seconds since midnight of clock_text
-  float last_cycle_clock_s = 0; // clock_s of the previous time step
-  float dt_s = 0;               // whole seconds elapsed in this cycle
-  float stall_fg = 0;           // present colour pair of the flashing STALL window
+  std::string clock_text;        // last clock reading, "HH:MM:SS"
+  float clock_s = 0;             // seconds since midnight of clock_text
+  float last_cycle_clock_s = 0;  // clock_s of the previous time step
+  float dt_s = 0;                // whole seconds elapsed in this cycle
+  float stall_fg = 0;            // present colour pair of the flashing STALL window
   float stall_bg = 0;
   float vhf_readout = 0;        // the fixed number shown under VHF (77)
   std::string key;              // key read in this cycle, "" when none
@@ -141,8 +141,8 @@ struct State {
   std::array<float, kStations> ils_radial_deg{};      // radial of the ILS gate; 0 = no ILS
   std::array<float, kStations> runway_heading_deg{};  // final approach course; 0 = no ILS
   std::array<std::string, kPanelLabels> panel_label{};
-  std::array<std::string, 26> spaces{};          // spaces[n] is n blanks, n = 0..25
-  std::array<std::string, 4> runway_picture{};   // the runway seen on final approach
+  std::array<std::string, 26> spaces{};         // spaces[n] is n blanks, n = 0..25
+  std::array<std::string, 4> runway_picture{};  // the runway seen on final approach
 };
 
 // The program's state and the console it draws on, reached by every step.
