@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "console/clock.h"
+#include "console/fatal.h"
 #include "console/number_format.h"
 #include "console/number_input.h"
 
@@ -15,8 +16,8 @@ namespace {
 // Drawing after the program has ended would change a screen the user is meant to read.
 void check_running(const Console& console, const char* what) {
   if (console.ended()) {
-    std::fprintf(stderr, "%s after the program ended\n", what);
-    std::abort();
+    const std::string message = std::string(what) + " after the program ended";
+    fatal(message.c_str());
   }
 }
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <cassert>
 #include <cstdio>
-#include <cstdlib>
+
+#include "console/fatal.h"
 
 namespace console {
 
@@ -11,8 +12,10 @@ namespace {
 // drawing routine is wrong, so it stops the program loudly instead of drawing somewhere else.
 void check_position(int row, int column) {
   if (row < 1 || row > kRows || column < 1 || column > kColumns) {
-    std::fprintf(stderr, "screen position out of range: row %d, column %d\n", row, column);
-    std::abort();
+    char message[80];
+    std::snprintf(message, sizeof message, "screen position out of range: row %d, column %d", row,
+                  column);
+    fatal(message);
   }
 }
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "console/clock.h"
 #include "console/cp437.h"
+#include "console/fatal.h"
 #include "console/screen_dump.h"
 
 namespace console {
@@ -32,6 +33,17 @@ volatile std::sig_atomic_t pending_signal = 0;
 
 extern "C" void note_signal(int signal_number) {
   pending_signal = signal_number;
+}
+
+// A crash gives the terminal back before the process dies, so the shell stays usable.
+extern "C" void leave_on_crash(int signal_number) {
+  run_fatal_hook();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void give_terminal_back() {
+  endwin();
 }
 
 std::int64_t monotonic_ns() {
@@ -364,6 +376,9 @@ void install_signal_handlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a signal wakes the wait at once
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    std::signal(signal_number, leave_on_crash);
+  }
 }
 
 std::string executable_beside(const std::string& self_path, const std::string& name) {
@@ -398,7 +413,9 @@ void run_in_terminal(const Options& options, const Program& program, const std::
   if (options.clock_offset_given) console.set_clock_offset_ns(options.clock_offset_ns);
   if (options.start_given) console.set_clock(clock_text_at(options.start_s * kNanosPerSecond));
   host.start();
+  set_fatal_hook(give_terminal_back);
   program.run(console);
+  set_fatal_hook(nullptr);
   host.present(console.screen());
 
   if (console.outcome() == Outcome::kChained) {

@@ -54,6 +54,10 @@ void demo(console::Console& c) {
       c.end_program();
       return;
     }
+    if (key == "O") {  // a drawing fault: a row below the screen
+      c.locate(26, 1);
+      return;
+    }
     if (key == "C" || key == "X") {  // hand over to a fresh demo, or to a program that is missing
       c.chain_program(key == "C" ? "CONSOLE_DEMO" : "NO_SUCH_PROGRAM");
       return;
@@ -77,8 +81,9 @@ void demo(console::Console& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::array programs{console::Program{
-      "console_demo", demo, "Console front-end demo.",
-      "  any key shows its code; N number, P pause, C chain, X chain to nothing, Q quit\n"}};
+  const std::array programs{
+      console::Program{"console_demo", demo, "Console front-end demo.",
+                       "  any key shows its code; N number, P pause, C chain, X chain to nothing, "
+                       "O draw off the screen, Q quit\n"}};
   return console::run_main(argc, argv, programs);
 }

@@ -53,6 +53,23 @@ TEST(Terminal, ShowsTheCellBufferAndRestoresModesAfterSigterm) {
   EXPECT_EQ(tmux.read_file("before"), tmux.read_file("after")) << "terminal modes restored";
 }
 
+TEST(Terminal, AProgrammingErrorGivesTheTerminalBackAndSaysWhy) {
+  TmuxSession tmux;
+  SKIP_WITHOUT_TMUX(tmux);
+  const std::string dir = tmux.dir().string() + "/";
+  tmux.start(80, 25,
+             "stty -g > " + dir + "before; " + kDemo + "; echo $? > " + dir + "status; stty -g > " +
+                 dir + "after; sleep 30");
+  ASSERT_TRUE(tmux.wait_for_text("ROW 25"));
+  tmux.send_keys("O");
+  ASSERT_TRUE(tmux.wait_for_file("after"));
+  EXPECT_EQ(tmux.read_file("status"), "134\n") << "ended by abort";
+  EXPECT_EQ(tmux.read_file("before"), tmux.read_file("after")) << "terminal modes restored";
+  EXPECT_NE(tmux.capture().find("screen position out of range: row 26, column 1"),
+            std::string::npos)
+      << tmux.capture();
+}
+
 TEST(Terminal, RefusesATerminalSmallerThan80x25) {
   TmuxSession tmux;
   SKIP_WITHOUT_TMUX(tmux);
