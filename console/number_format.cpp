@@ -131,7 +131,8 @@ std::string format_using(std::string_view picture, float value) {
     const int at = d.point + i;
     fraction += at >= 0 && at < n ? d.digits[at] : '0';
   }
-  const bool negative = value < 0.0f && !d.digits.empty();
+  // The sign belongs to the value, also when it rounds to zero in the picture.
+  const bool negative = value < 0.0f;
   if (whole.empty() && before > (plus ? 1 : 0)) whole = "0";
   if (comma) whole = group_thousands(whole);
   std::string body = whole;

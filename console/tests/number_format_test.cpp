@@ -68,8 +68,9 @@ TEST(PictureFormat, WorkedExamplesAndEdges) {
       {"##,###", 45000.0f, "45,000"},
       {"##.#", 52.0f, "52.0"},
       {"##.#", 7.4799995f, " 7.5"},
-      {"##.#", 0.04f, " 0.0"},  // rounds to zero: no minus sign either way
-      {"##.#", -0.04f, " 0.0"},
+      {"##.#", 0.04f, " 0.0"},
+      {"##.#", -0.04f, "-0.0"},  // a negative value keeps its sign when it rounds to zero
+      {"+###", -0.4f, "  -0"},
       {"###.#", 999.9f, "999.9"},
       {"###.#", 999.96f, "%999.96"},  // rounding carries it out of the picture
       {"###", 1234.0f, "%1234"},
