@@ -10,7 +10,7 @@ namespace skyroute {
 // Reads end_cause, altitude_ft, pitch_deg, airspeed_kt, wheels_pos, flare_altitude_ft,
 // touchdown_dist_ft, touchdown_lateral_ft, runway_dist_ft, lateral_offset_ft.
 // Writes short_highlight, lateral_highlight, distance_text, side_text, report_distance_ft,
-// report_lateral_ft, and (crash and improper-landing causes) rounds flare_altitude_ft,
+// report_lateral_ft, and (every cause but the successful flight) rounds flare_altitude_ft,
 // pitch_deg and airspeed_kt down to whole numbers.
 void debrief();
 
