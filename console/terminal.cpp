@@ -31,6 +31,55 @@ namespace {
 
 volatile std::sig_atomic_t pending_signal = 0;
 
+// In the application keypad mode that curses switches on, every keypad key sends "Esc O" and
+// a letter, and the terminal descriptions name only a few of them. These are all of them,
+// each with the character it stands for with Num Lock on.
+struct KeypadKey {
+  const char* sequence;
+  char character;
+};
+constexpr KeypadKey kKeypadKeys[] = {
+    {"\033Op", '0'}, {"\033Oq", '1'}, {"\033Or", '2'}, {"\033Os", '3'},
+    {"\033Ot", '4'}, {"\033Ou", '5'}, {"\033Ov", '6'}, {"\033Ow", '7'},
+    {"\033Ox", '8'}, {"\033Oy", '9'}, {"\033On", '.'}, {"\033Ok", '+'},
+    {"\033Om", '-'}, {"\033Oj", '*'}, {"\033Oo", '/'}, {"\033OM", '\r'},
+};
+// The first key code above `from` that curses has not given to any key yet (the terminal
+// description's extended keys take codes above KEY_MAX too).
+int unused_key_code(int from) {
+  for (int code = from;; ++code) {
+    char* bound = keybound(code, 0);
+    if (bound == nullptr) return code;
+    std::free(bound);
+  }
+}
+
+// The key code curses reports for each keypad key, and the character it stands for.
+std::vector<std::pair<int, char>> keypad_codes;
+
+// Keypad keys the terminal description already names (some under extended names) keep the
+// code curses gave them; the others are taught to curses with codes of our own.
+void define_keypad_keys() {
+  keypad_codes.clear();
+  int own = KEY_MAX;
+  for (const auto& key : kKeypadKeys) {
+    int code = key_defined(key.sequence);
+    if (code <= 0) {
+      code = own = unused_key_code(own + 1);
+      define_key(key.sequence, code);
+    }
+    keypad_codes.emplace_back(code, key.character);
+  }
+}
+
+// The character of a keypad key, or 0 when `code` is none.
+char keypad_character(int code) {
+  for (const auto& [keypad_code, character] : keypad_codes) {
+    if (keypad_code == code) return character;
+  }
+  return 0;
+}
+
 extern "C" void note_signal(int signal_number) {
   pending_signal = signal_number;
 }
@@ -124,6 +173,7 @@ void TerminalHost::start() {
   nonl();  // Enter arrives as a carriage return
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  define_keypad_keys();
   nodelay(stdscr, TRUE);
   curs_set(0);
   colors_ = has_colors();
@@ -234,7 +284,9 @@ bool TerminalHost::take_keys(Console& console) {
     wint_t ch = 0;
     const int kind = get_wch(&ch);
     if (kind == ERR) return true;
-    if (kind == KEY_CODE_YES) {
+    if (kind == KEY_CODE_YES && keypad_character(static_cast<int>(ch)) != 0) {
+      console.keys().push(std::string(1, keypad_character(static_cast<int>(ch))));
+    } else if (kind == KEY_CODE_YES) {
       switch (ch) {
         case KEY_RESIZE:
           handle_resize(console.screen());
@@ -275,7 +327,8 @@ bool TerminalHost::take_keys(Console& console) {
         case KEY_ENTER:
           console.keys().push("\r");
           break;
-        // The keypad arrives as digits, as with Num Lock on.
+        // The keypad arrives as digits, as with Num Lock on (for terminals whose keypad
+        // sequences differ from the ones taught above).
         case KEY_A1:
           console.keys().push("7");
           break;

@@ -114,6 +114,10 @@ void TmuxSession::send_keys(const std::string& literal) {
   tmux("send-keys -t test -l " + quoted(literal));
 }
 
+void TmuxSession::send_key_name(const std::string& name) {
+  tmux("send-keys -t test " + quoted(name));
+}
+
 bool TmuxSession::wait_for(const std::function<bool()>& done) {
   for (int i = 0; i < 300; ++i) {  // up to 15 seconds on a busy machine
     if (done()) return true;

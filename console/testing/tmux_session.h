@@ -26,6 +26,8 @@ class TmuxSession {
   // scrollback above it.
   std::string capture(bool escapes = false, int history = 0);
   void send_keys(const std::string& literal);
+  // One key by its tmux name ("Up", "KP8", "Enter", "C-c").
+  void send_key_name(const std::string& name);
   // Polls for up to 15 seconds.
   bool wait_for(const std::function<bool()>& done);
   bool wait_for_text(const std::string& text);

@@ -54,7 +54,7 @@ void demo(console::Console& c) {
       c.end_program();
       return;
     }
-    if (key == "O") {  // a drawing fault: a row below the screen
+    if (key == "~") {  // a drawing fault: a row below the screen
       c.locate(26, 1);
       return;
     }
@@ -84,6 +84,6 @@ int main(int argc, char** argv) {
   const std::array programs{
       console::Program{"console_demo", demo, "Console front-end demo.",
                        "  any key shows its code; N number, P pause, C chain, X chain to nothing, "
-                       "O draw off the screen, Q quit\n"}};
+                       "~ draw off the screen, Q quit\n"}};
   return console::run_main(argc, argv, programs);
 }

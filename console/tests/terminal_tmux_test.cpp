@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "console/testing/tmux_session.h"
 
@@ -53,6 +55,32 @@ TEST(Terminal, ShowsTheCellBufferAndRestoresModesAfterSigterm) {
   EXPECT_EQ(tmux.read_file("before"), tmux.read_file("after")) << "terminal modes restored";
 }
 
+TEST(Terminal, KeypadKeysArriveAsDigits) {
+  TmuxSession tmux;
+  SKIP_WITHOUT_TMUX(tmux);
+  tmux.start(80, 25, kDemo + "; sleep 30");
+  ASSERT_TRUE(tmux.wait_for_text("ROW 25"));
+  // The demo shows the codes of the last key it read on row 12.
+  const auto key_line = [&] {
+    std::istringstream rows(tmux.capture());
+    std::string row;
+    for (int r = 1; r <= 12; ++r) std::getline(rows, row);
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+  };
+  // tmux sends the keypad the way the program's keypad mode asks for.
+  const std::pair<const char*, const char*> cases[] = {
+      {"KP2", "KEY 50"}, {"KP8", "KEY 56"}, {"KP6", "KEY 54"}, {"KP7", "KEY 55"},
+      {"KP0", "KEY 48"}, {"KP.", "KEY 46"}, {"KP5", "KEY 53"}, {"Up", "KEY 0  72"},
+  };
+  for (const auto& [name, shown] : cases) {
+    tmux.send_key_name(name);
+    EXPECT_TRUE(tmux.wait_for([&] { return key_line() == shown; }))
+        << name << " shows: " << key_line();
+    tmux.send_keys("Z");  // a different key line, so that the next key is seen anew
+    ASSERT_TRUE(tmux.wait_for([&] { return key_line() == "KEY 90"; })) << key_line();
+  }
+}
+
 TEST(Terminal, AProgrammingErrorGivesTheTerminalBackAndSaysWhy) {
   TmuxSession tmux;
   SKIP_WITHOUT_TMUX(tmux);
@@ -61,7 +89,7 @@ TEST(Terminal, AProgrammingErrorGivesTheTerminalBackAndSaysWhy) {
              "stty -g > " + dir + "before; " + kDemo + "; echo $? > " + dir + "status; stty -g > " +
                  dir + "after; sleep 30");
   ASSERT_TRUE(tmux.wait_for_text("ROW 25"));
-  tmux.send_keys("O");
+  tmux.send_keys("~");
   ASSERT_TRUE(tmux.wait_for_file("after"));
   EXPECT_EQ(tmux.read_file("status"), "134\n") << "ended by abort";
   EXPECT_EQ(tmux.read_file("before"), tmux.read_file("after")) << "terminal modes restored";
