@@ -80,6 +80,14 @@ TEST_F(ClimbOutTest, UntrimmedAtExactly1200FeetIsAborted) {
   EXPECT_SCREEN_MATCHES(screen(), "depart/tests/fixtures/trim_abort.txt", {{1, 67, 8}});
 }
 
+TEST_F(ClimbOutTest, WheelsStillDownAtExactly1200FeetIsAborted) {
+  cycles(1);
+  s.altitude_ft = 1200;
+  cycles(1);
+  EXPECT_EQ(tc.console.outcome(), console::Outcome::kEnded);
+  EXPECT_EQ(row_trimmed(screen(), 13), "********** FLIGHT ABORTED **********");
+}
+
 TEST_F(ClimbOutTest, WheelsAndFlapsUpWithoutClimbThrustClimbOnAndOn) {
   s.wheels_pos = s.flaps_pos = 11;
   s.altitude_ft = 30000;

@@ -168,5 +168,30 @@ TEST_F(CycleTest, KeysRightAfterTheLiftOffStillActAsOnTheGround) {
   EXPECT_EQ(s.pitch_deg, 10);  // pitch locked in the climb-out
 }
 
+TEST_F(CycleTest, SteeringPitchAndThrustKeysInTheTwoCyclesAfterTheLiftOff) {
+  rolling_at(151, 8300);
+  s.flaps_lowered = true;
+  s.flaps_pos = 13;
+  cycle(Entry::kTop, "2");  // lift-off at +10
+  const float heading = s.heading_deg;
+  cycle(Entry::kView, ".");  // the transition cycle still steers
+  EXPECT_EQ(s.heading_deg, heading + 1);
+  s.flaps_pos = 11;         // even with the flaps up, S waits for the climb-out
+  cycle(Entry::kTop, "S");  // first climb-out step: climb_out is set after the key
+  EXPECT_EQ(s.throttle_pos, 1);
+  EXPECT_TRUE(s.climb_out);
+}
+
+TEST_F(CycleTest, NoseUpInTheTransitionCycleIsNotATailStrike) {
+  rolling_at(151, 8300);
+  s.flaps_lowered = true;
+  s.flaps_pos = 13;
+  cycle(Entry::kTop, "2");
+  cycle(Entry::kView, "2");  // airborne now: the rotation tests no longer run
+  EXPECT_EQ(s.pitch_deg, 20);
+  EXPECT_TRUE(s.airborne);
+  EXPECT_FALSE(tc.console.ended());
+}
+
 }  // namespace
 }  // namespace depart
