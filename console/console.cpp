@@ -87,6 +87,10 @@ std::int64_t Console::time_of_day_ns() {
   return ((t % kNanosPerDay) + kNanosPerDay) % kNanosPerDay;
 }
 
+void Console::set_clock_offset_ns(std::int64_t offset) {
+  clock_offset_ns_ = offset % kNanosPerDay;
+}
+
 std::string Console::read_clock() {
   return clock_text_at(time_of_day_ns());
 }
@@ -95,7 +99,7 @@ void Console::set_clock(std::string_view text) {
   const auto seconds = parse_clock_text(text);
   assert(seconds && "set_clock takes an HH:MM:SS text");
   if (!seconds) return;
-  clock_offset_ns_ = *seconds * kNanosPerSecond - host_->time_of_day_ns();
+  set_clock_offset_ns(*seconds * kNanosPerSecond - host_->time_of_day_ns() % kNanosPerDay);
 }
 
 void Console::chain_program(std::string_view name) {

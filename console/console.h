@@ -57,7 +57,8 @@ class Console {
   std::string read_clock();
   void set_clock(std::string_view text);
   std::int64_t clock_offset_ns() const { return clock_offset_ns_; }
-  void set_clock_offset_ns(std::int64_t offset) { clock_offset_ns_ = offset; }
+  // Any offset is taken modulo one day.
+  void set_clock_offset_ns(std::int64_t offset);
   // The unrounded time of day of this program, nanoseconds since midnight.
   std::int64_t time_of_day_ns();
 

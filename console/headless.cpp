@@ -68,18 +68,24 @@ void HeadlessHost::spend(Console& console, std::int64_t nanos, bool is_cycle) {
 }
 
 std::string HeadlessHost::read_line(Console& console) {
-  while (typed_lines_.empty()) {
+  std::string line;
+  for (;;) {
+    // Keys typed ahead reach the prompt first, as they would from a keyboard.
+    while (auto key = console.keys().pop()) {
+      if (console.edit_line(line, *key)) return line;
+    }
+    if (!typed_lines_.empty()) {
+      // Echoed character by character, as typing would.
+      const std::string typed = typed_lines_.front();
+      typed_lines_.pop_front();
+      for (char c : typed) console.edit_line(line, std::string(1, c));
+      return line;
+    }
     waiting_ = true;
     const bool more = serve_one(console);
     waiting_ = false;
     if (!more) quit();
   }
-  const std::string typed = typed_lines_.front();
-  typed_lines_.pop_front();
-  // Echoed character by character, as typing would.
-  std::string line;
-  for (char c : typed) console.edit_line(line, std::string(1, c));
-  return line;
 }
 
 void HeadlessHost::serve_until_quit(Console& console) {
@@ -173,7 +179,7 @@ bool HeadlessHost::serve_one(Console& console) {
     out_ << "program=" << program << " ended=" << (console.ended() ? 1 : 0)
          << " waiting=" << (waiting_ ? 1 : 0) << " clock=" << console.read_clock()
          << " cycle=" << console.cycle_count() << "\n";
-  } else if (command.empty()) {
+  } else if (line.find_first_not_of(' ') == std::string::npos) {
     // A blank line asks for nothing.
   } else {
     out_ << "error: unknown command '" << line << "'\n";

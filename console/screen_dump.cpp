@@ -54,4 +54,19 @@ std::string screen_dump(const Screen& screen, bool utf8, std::string_view revers
   return out;
 }
 
+std::string without_padding(std::string_view capability) {
+  std::string out;
+  for (std::size_t i = 0; i < capability.size(); ++i) {
+    if (capability.compare(i, 2, "$<") == 0) {
+      const auto end = capability.find('>', i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += capability[i];
+  }
+  return out;
+}
+
 }  // namespace console

@@ -15,4 +15,8 @@ namespace console {
 std::string screen_dump(const Screen& screen, bool utf8, std::string_view reverse_on,
                         std::string_view reverse_off);
 
+// A terminal capability with its padding delays ("$<2>") taken out, so that it can be
+// written as it stands.
+std::string without_padding(std::string_view capability);
+
 }  // namespace console

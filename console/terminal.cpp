@@ -24,6 +24,7 @@
 #include "console/cp437.h"
 #include "console/fatal.h"
 #include "console/screen_dump.h"
+#include "console/terminal_keys.h"
 
 namespace console {
 
@@ -31,54 +32,10 @@ namespace {
 
 volatile std::sig_atomic_t pending_signal = 0;
 
-// In the application keypad mode that curses switches on, every keypad key sends "Esc O" and
-// a letter, and the terminal descriptions name only a few of them. These are all of them,
-// each with the character it stands for with Num Lock on.
-struct KeypadKey {
-  const char* sequence;
-  char character;
-};
-constexpr KeypadKey kKeypadKeys[] = {
-    {"\033Op", '0'}, {"\033Oq", '1'}, {"\033Or", '2'}, {"\033Os", '3'},
-    {"\033Ot", '4'}, {"\033Ou", '5'}, {"\033Ov", '6'}, {"\033Ow", '7'},
-    {"\033Ox", '8'}, {"\033Oy", '9'}, {"\033On", '.'}, {"\033Ok", '+'},
-    {"\033Om", '-'}, {"\033Oj", '*'}, {"\033Oo", '/'}, {"\033OM", '\r'},
-};
-// The first key code above `from` that curses has not given to any key yet (the terminal
-// description's extended keys take codes above KEY_MAX too).
-int unused_key_code(int from) {
-  for (int code = from;; ++code) {
-    char* bound = keybound(code, 0);
-    if (bound == nullptr) return code;
-    std::free(bound);
-  }
-}
-
-// The key code curses reports for each keypad key, and the character it stands for.
-std::vector<std::pair<int, char>> keypad_codes;
-
-// Keypad keys the terminal description already names (some under extended names) keep the
-// code curses gave them; the others are taught to curses with codes of our own.
-void define_keypad_keys() {
-  keypad_codes.clear();
-  int own = KEY_MAX;
-  for (const auto& key : kKeypadKeys) {
-    int code = key_defined(key.sequence);
-    if (code <= 0) {
-      code = own = unused_key_code(own + 1);
-      define_key(key.sequence, code);
-    }
-    keypad_codes.emplace_back(code, key.character);
-  }
-}
-
-// The character of a keypad key, or 0 when `code` is none.
-char keypad_character(int code) {
-  for (const auto& [keypad_code, character] : keypad_codes) {
-    if (keypad_code == code) return character;
-  }
-  return 0;
-}
+// The signals that end the program. They stay blocked except while the front end waits, so
+// that one arriving just before a wait cannot be missed until the wait's end.
+sigset_t ending_signals;
+sigset_t mask_while_waiting;  // the mask the program started with
 
 extern "C" void note_signal(int signal_number) {
   pending_signal = signal_number;
@@ -123,7 +80,10 @@ bool terminal_size(int& rows, int& columns) {
 class TerminalHost : public Host {
  public:
   TerminalHost(int pace, std::string name)
-      : period_ns_(kNanosPerSecond / pace), name_(std::move(name)) {}
+      : period_ns_(kNanosPerSecond / pace),
+        name_(std::move(name)),
+        start_local_ns_(local_time_of_day_ns()),
+        start_monotonic_ns_(monotonic_ns()) {}
 
   void start();
   // Leaves full-screen mode and restores the terminal as it was.
@@ -132,25 +92,32 @@ class TerminalHost : public Host {
     started_ = false;
   }
 
-  std::int64_t time_of_day_ns() override { return local_time_of_day_ns(); }
+  // The computer's time of day at start, run on by the steady clock: a daylight-saving change
+  // or a clock correction during a flight must not make one time step an hour long.
+  std::int64_t time_of_day_ns() override {
+    return start_local_ns_ + (monotonic_ns() - start_monotonic_ns_);
+  }
   void wait_cycle(Console& console) override;
   void pause(Console& console, std::int64_t nanos) override;
   std::string read_line(Console& console) override;
 
-  void present(const Screen& screen, bool show_cursor = false);
+  void present(const Screen& screen);
   [[noreturn]] void leave_on_signal(int signal_number);
 
  private:
   // Waits until `deadline` (monotonic) or, with `until_key`, until a key has arrived; keys go
   // to the console's queue.
   void wait_until(Console& console, std::int64_t deadline, bool until_key);
-  // Moves every key the terminal has into the queue; false when the terminal is gone.
-  bool take_keys(Console& console);
+  // Moves every key the terminal has into the queue.
+  void take_keys(Console& console);
   void handle_resize(const Screen& screen);
   void draw_cell(int row, int column, const Cell& cell);
 
   std::int64_t period_ns_;
   std::string name_;
+  std::int64_t start_local_ns_;
+  std::int64_t start_monotonic_ns_;
+  bool reading_line_ = false;  // a typed-input prompt waits: the cursor shows
   std::int64_t next_deadline_ns_ = 0;
   bool started_ = false;
   bool colors_ = false;
@@ -262,7 +229,7 @@ void TerminalHost::handle_resize(const Screen& screen) {
   present(screen);
 }
 
-void TerminalHost::present(const Screen& screen, bool show_cursor) {
+void TerminalHost::present(const Screen& screen) {
   if (too_small_) return;
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
@@ -274,86 +241,20 @@ void TerminalHost::present(const Screen& screen, bool show_cursor) {
     }
   }
   shown_valid_ = true;
-  curs_set(show_cursor ? 1 : 0);
+  curs_set(reading_line_ ? 1 : 0);
   move(screen.cursor_row() - 1, screen.cursor_column() - 1);
   refresh();
 }
 
-bool TerminalHost::take_keys(Console& console) {
+void TerminalHost::take_keys(Console& console) {
   for (;;) {
     wint_t ch = 0;
     const int kind = get_wch(&ch);
-    if (kind == ERR) return true;
-    if (kind == KEY_CODE_YES && keypad_character(static_cast<int>(ch)) != 0) {
-      console.keys().push(std::string(1, keypad_character(static_cast<int>(ch))));
-    } else if (kind == KEY_CODE_YES) {
-      switch (ch) {
-        case KEY_RESIZE:
-          handle_resize(console.screen());
-          break;
-        case KEY_UP:
-          console.keys().push(scan_key(kScanUp));
-          break;
-        case KEY_DOWN:
-          console.keys().push(scan_key(kScanDown));
-          break;
-        case KEY_LEFT:
-          console.keys().push(scan_key(kScanLeft));
-          break;
-        case KEY_RIGHT:
-          console.keys().push(scan_key(kScanRight));
-          break;
-        case KEY_HOME:
-          console.keys().push(scan_key(71));
-          break;
-        case KEY_END:
-          console.keys().push(scan_key(79));
-          break;
-        case KEY_PPAGE:
-          console.keys().push(scan_key(73));
-          break;
-        case KEY_NPAGE:
-          console.keys().push(scan_key(81));
-          break;
-        case KEY_IC:
-          console.keys().push(scan_key(82));
-          break;
-        case KEY_DC:
-          console.keys().push(scan_key(83));
-          break;
-        case KEY_BACKSPACE:
-          console.keys().push("\b");
-          break;
-        case KEY_ENTER:
-          console.keys().push("\r");
-          break;
-        // The keypad arrives as digits, as with Num Lock on (for terminals whose keypad
-        // sequences differ from the ones taught above).
-        case KEY_A1:
-          console.keys().push("7");
-          break;
-        case KEY_A3:
-          console.keys().push("9");
-          break;
-        case KEY_B2:
-          console.keys().push("5");
-          break;
-        case KEY_C1:
-          console.keys().push("1");
-          break;
-        case KEY_C3:
-          console.keys().push("3");
-          break;
-        default:
-          if (ch >= KEY_F(1) && ch <= KEY_F(10)) {
-            console.keys().push(scan_key(static_cast<unsigned char>(kScanF1 + (ch - KEY_F(1)))));
-          }
-          break;
-      }
-    } else if (ch == 0x7f) {
-      console.keys().push("\b");
-    } else if (ch < 0x80) {
-      console.keys().push(std::string(1, static_cast<char>(ch)));
+    if (kind == ERR) return;
+    if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
+      handle_resize(console.screen());
+    } else if (auto key = program_key(kind == KEY_CODE_YES, static_cast<unsigned>(ch))) {
+      console.keys().push(std::move(*key));
     }
   }
 }
@@ -362,14 +263,15 @@ void TerminalHost::wait_until(Console& console, std::int64_t deadline, bool unti
   for (;;) {
     if (pending_signal != 0) leave_on_signal(pending_signal);
     const std::size_t before = console.keys().size();
-    if (!take_keys(console)) leave_on_signal(SIGHUP);
+    take_keys(console);
     if (until_key && console.keys().size() > before) return;
     const std::int64_t now = monotonic_ns();
     if (!until_key && now >= deadline) return;
     pollfd fd{STDIN_FILENO, POLLIN, 0};
-    const int timeout_ms =
-        until_key ? 1000 : static_cast<int>((deadline - now + 999'999) / 1'000'000);
-    const int ready = poll(&fd, 1, timeout_ms);
+    const std::int64_t timeout_ns = until_key ? kNanosPerSecond : deadline - now;
+    const timespec timeout{static_cast<time_t>(timeout_ns / kNanosPerSecond),
+                           static_cast<long>(timeout_ns % kNanosPerSecond)};
+    const int ready = ppoll(&fd, 1, &timeout, &mask_while_waiting);
     if (ready < 0 && errno != EINTR) leave_on_signal(SIGHUP);
     if (ready > 0) {
       int waiting_bytes = 0;
@@ -403,15 +305,17 @@ void TerminalHost::pause(Console& console, std::int64_t nanos) {
 
 std::string TerminalHost::read_line(Console& console) {
   std::string line;
+  reading_line_ = true;
   for (;;) {
     while (auto key = console.keys().pop()) {
       if (console.edit_line(line, *key)) {
+        reading_line_ = false;
         present(console.screen());
         next_deadline_ns_ = 0;
         return line;
       }
     }
-    present(console.screen(), true);
+    present(console.screen());
     wait_until(console, 0, true);
   }
 }
@@ -419,6 +323,7 @@ std::string TerminalHost::read_line(Console& console) {
 void TerminalHost::leave_on_signal(int signal_number) {
   stop();
   std::signal(signal_number, SIG_DFL);
+  sigprocmask(SIG_UNBLOCK, &ending_signals, nullptr);
   std::raise(signal_number);
   std::_Exit(128 + signal_number);
 }
@@ -428,7 +333,12 @@ void install_signal_handlers() {
   action.sa_handler = note_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a signal wakes the wait at once
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  sigemptyset(&ending_signals);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    sigaction(signal_number, &action, nullptr);
+    sigaddset(&ending_signals, signal_number);
+  }
+  sigprocmask(SIG_BLOCK, &ending_signals, &mask_while_waiting);
   for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
     std::signal(signal_number, leave_on_crash);
   }
@@ -452,7 +362,10 @@ void run_in_terminal(const Options& options, const Program& program, const std::
     std::exit(2);
   }
   int rows = 0, columns = 0;
-  if (!terminal_size(rows, columns) || rows < kRows || columns < kColumns) {
+  // A program started by a hand-over goes on in a terminal that has become too small and
+  // shows its notice there: refusing would lose the flight, and the terminal with it.
+  const bool handed_over = options.clock_offset_given;
+  if (!terminal_size(rows, columns) || ((rows < kRows || columns < kColumns) && !handed_over)) {
     std::fprintf(stderr, "%s: the terminal is %dx%d; it needs at least 80x25\n", name.c_str(),
                  columns, rows);
     std::exit(2);
@@ -480,9 +393,11 @@ void run_in_terminal(const Options& options, const Program& program, const std::
     // given back, so the shell's screen never flashes between the two.
     reset_shell_mode();
     std::fflush(stdout);
+    sigprocmask(SIG_SETMASK, &mask_while_waiting, nullptr);
     execl(path.c_str(), target.c_str(), "--pace", pace.c_str(), "--clock-offset", offset.c_str(),
           static_cast<char*>(nullptr));
     const int error = errno;
+    sigprocmask(SIG_BLOCK, &ending_signals, nullptr);
     reset_prog_mode();
     host.stop();
     std::fprintf(stderr, "%s: cannot start %s (%s): %s\n", name.c_str(), target.c_str(),
@@ -498,7 +413,8 @@ void run_in_terminal(const Options& options, const Program& program, const std::
                       reverse_off != nullptr && reverse_off != reinterpret_cast<char*>(-1);
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   const std::string dump =
-      screen_dump(console.screen(), utf8, usable ? reverse_on : "", usable ? reverse_off : "");
+      screen_dump(console.screen(), utf8, usable ? without_padding(reverse_on) : std::string(),
+                  usable ? without_padding(reverse_off) : std::string());
   std::fputs(dump.c_str(), stdout);
   std::fflush(stdout);
   std::exit(0);

@@ -41,12 +41,11 @@ ensure_dependencies() {
   fi
 }
 
-# configure_and_build DIR [cmake options...]: incremental after the first time.
+# configure_and_build DIR [cmake options...]: configures every time (quick when nothing
+# changed, and it mends a directory whose earlier configure failed), then builds what changed.
 configure_and_build() {
   local dir=$1
   shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$dir" "$@" >/dev/null || exit 1
-  fi
+  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null || exit 1
   cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" || exit 1
 }

@@ -118,6 +118,17 @@ void TmuxSession::send_key_name(const std::string& name) {
   tmux("send-keys -t test " + quoted(name));
 }
 
+void TmuxSession::resize(int width, int height) {
+  tmux("resize-window -t test -x " + std::to_string(width) + " -y " + std::to_string(height));
+}
+
+std::string TmuxSession::pane_flags() {
+  std::string flags =
+      tmux("display-message -p -t test 'cursor=#{cursor_flag} alternate=#{alternate_on}'");
+  while (!flags.empty() && flags.back() == '\n') flags.pop_back();
+  return flags;
+}
+
 bool TmuxSession::wait_for(const std::function<bool()>& done) {
   for (int i = 0; i < 300; ++i) {  // up to 15 seconds on a busy machine
     if (done()) return true;

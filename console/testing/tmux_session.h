@@ -28,6 +28,11 @@ class TmuxSession {
   void send_keys(const std::string& literal);
   // One key by its tmux name ("Up", "KP8", "Enter", "C-c").
   void send_key_name(const std::string& name);
+  // Makes the pane (and its window) this size.
+  void resize(int width, int height);
+  // "cursor=0|1 alternate=0|1": whether the pane shows its cursor and uses the alternate
+  // screen.
+  std::string pane_flags();
   // Polls for up to 15 seconds.
   bool wait_for(const std::function<bool()>& done);
   bool wait_for_text(const std::string& text);

@@ -77,14 +77,36 @@ TEST(HeadlessDriver, PausesPassWholeUnderCyclesAndWaitForRunTime) {
 TEST(HeadlessDriver, EndOfProgramAndErrors) {
   const BatchRun run =
       run_demo("--headless",
-               "bogus\nkey <F11>\nkeys\ncycles -1\nrun 1e3\nscreen now\nkey Q\ncycles 5\n"
-               "status\ncycles 1\nstatus\nquit\nstatus\n");
+               "bogus\nkey <F11>\nkeys\ncycles -1\nrun 1e3\nscreen now\n screen\n\n   \nkey Q\n"
+               "cycles 5\nstatus\ncycles 1\nstatus\nquit\nstatus\n");
   ASSERT_EQ(run.status, 0);
   const auto& out = run.lines;
-  ASSERT_EQ(out.size(), 8u);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i].rfind("error: ", 0), 0u) << out[i];
-  EXPECT_EQ(out[6], "program=CONSOLE_DEMO ended=1 waiting=0 clock=12:00:00 cycle=1");
-  EXPECT_EQ(out[7], out[6]) << "nothing runs after the end";
+  ASSERT_EQ(out.size(), 9u);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(out[i].rfind("error: ", 0), 0u) << out[i];
+  EXPECT_EQ(out[7], "program=CONSOLE_DEMO ended=1 waiting=0 clock=12:00:00 cycle=1");
+  EXPECT_EQ(out[8], out[7]) << "nothing runs after the end";
+}
+
+TEST(HeadlessDriver, KeysTypedAheadReachThePromptFirst) {
+  // As from a keyboard: the keys after N are the typed line, Enter included.
+  const BatchRun run = run_demo(
+      "--headless", "keys N12\nkey <ENTER>\nkeys 7\ncycles 1\nstatus\nscreen\ncycles 1\nscreen\n");
+  ASSERT_EQ(run.status, 0);
+  const auto& out = run.lines;
+  ASSERT_EQ(out.size(), 53u);
+  EXPECT_EQ(out[0], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:00 cycle=1");
+  EXPECT_EQ(out[1 + 11].substr(0, 15), "NUMBER ? 12    ");
+  EXPECT_EQ(out[1 + 12].substr(0, 7), "GOT 12 ");
+  // The key after the line is a key again: the next cycle reads it.
+  EXPECT_EQ(out[27 + 11].substr(0, 7), "KEY 55 ");
+}
+
+TEST(HeadlessDriver, AnyClockOffsetIsTakenWithinADay) {
+  const BatchRun run = run_demo("--headless --clock-offset 9223372036854775807", "status\n");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.lines.size(), 1u);
+  // 2^63 - 1 ns modulo one day is 23:47:16.854775807, so 12:00:00 reads 11:47:17.
+  EXPECT_EQ(run.lines[0], "program=CONSOLE_DEMO ended=0 waiting=0 clock=11:47:17 cycle=0");
 }
 
 TEST(HeadlessDriver, HandOverContinuesInTheSameProcessAndClock) {

@@ -146,5 +146,12 @@ TEST(ScreenDump, ReverseRunsAsciiLookAlikesAndTrimming) {
   EXPECT_EQ(screen_dump(s, false, "", ""), "+-^\n  ABC\n");
 }
 
+TEST(ScreenDump, CapabilitiesLoseTheirPaddingDelays) {
+  EXPECT_EQ(without_padding("\x1b[7m$<2>"), "\x1b[7m");
+  EXPECT_EQ(without_padding("\x1b[m\x0f$<2/*>"), "\x1b[m\x0f");
+  EXPECT_EQ(without_padding("\x1b[7m"), "\x1b[7m");
+  EXPECT_EQ(without_padding("$<"), "$<");  // not a delay: kept
+}
+
 }  // namespace
 }  // namespace console

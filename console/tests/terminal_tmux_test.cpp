@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "console/testing/tmux_session.h"
@@ -31,28 +33,34 @@ std::string headless_fixture_text() {
 #define SKIP_WITHOUT_TMUX(session) \
   if (!(session).available()) GTEST_SKIP() << "tmux is not installed"
 
-TEST(Terminal, ShowsTheCellBufferAndRestoresModesAfterSigterm) {
-  TmuxSession tmux;
-  SKIP_WITHOUT_TMUX(tmux);
-  const std::string dir = tmux.dir().string() + "/";
-  // A background job of a script reads /dev/null; give the demo the terminal explicitly.
-  tmux.start(80, 25,
-             "stty -g > " + dir + "before; " + kDemo + " < /dev/tty & echo $! > " + dir +
-                 "pid; wait $!; echo $? > " + dir + "status; stty -g > " + dir + "after; sleep 30");
-  ASSERT_TRUE(tmux.wait_for_text("ROW 25")) << tmux.capture();
+TEST(Terminal, ShowsTheCellBufferAndRestoresModesAfterEndingSignals) {
+  for (const auto& [signal_name, status] :
+       {std::pair{"TERM", "143\n"}, {"QUIT", "131\n"}, {"HUP", "129\n"}, {"INT", "130\n"}}) {
+    TmuxSession tmux;
+    SKIP_WITHOUT_TMUX(tmux);
+    const std::string dir = tmux.dir().string() + "/";
+    // A background job of a script reads /dev/null; give the demo the terminal explicitly.
+    tmux.start(80, 25,
+               "stty -g > " + dir + "before; " + kDemo + " < /dev/tty & echo $! > " + dir +
+                   "pid; wait $!; echo $? > " + dir + "status; stty -g > " + dir +
+                   "after; sleep 30");
+    ASSERT_TRUE(tmux.wait_for_text("ROW 25")) << tmux.capture();
 
-  const std::string expected = headless_fixture_text();
-  const std::string shown = console::testing::fixture_from_capture(tmux.capture(true));
-  EXPECT_EQ(shown, expected) << "the terminal shows:\n"
-                             << shown << "the cell buffer is:\n"
-                             << expected;
+    const std::string expected = headless_fixture_text();
+    const std::string shown = console::testing::fixture_from_capture(tmux.capture(true));
+    EXPECT_EQ(shown, expected) << "the terminal shows:\n"
+                               << shown << "the cell buffer is:\n"
+                               << expected;
 
-  const std::string pid = tmux.read_file("pid");
-  ASSERT_FALSE(pid.empty());
-  ASSERT_EQ(std::system(("kill -TERM " + pid).c_str()), 0);
-  ASSERT_TRUE(tmux.wait_for_file("after"));
-  EXPECT_EQ(tmux.read_file("status"), "143\n") << "ended by the signal";
-  EXPECT_EQ(tmux.read_file("before"), tmux.read_file("after")) << "terminal modes restored";
+    const std::string pid = tmux.read_file("pid");
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(std::system(("kill -" + std::string(signal_name) + " " + pid).c_str()), 0);
+    ASSERT_TRUE(tmux.wait_for_file("after")) << signal_name;
+    EXPECT_EQ(tmux.read_file("status"), status) << "ended by SIG" << signal_name;
+    EXPECT_EQ(tmux.read_file("before"), tmux.read_file("after"))
+        << "terminal modes restored after SIG" << signal_name;
+    EXPECT_EQ(tmux.pane_flags(), "cursor=1 alternate=0") << "after SIG" << signal_name;
+  }
 }
 
 TEST(Terminal, KeypadKeysArriveAsDigits) {
@@ -96,6 +104,44 @@ TEST(Terminal, AProgrammingErrorGivesTheTerminalBackAndSaysWhy) {
   EXPECT_NE(tmux.capture().find("screen position out of range: row 26, column 1"),
             std::string::npos)
       << tmux.capture();
+}
+
+TEST(Terminal, HandOverIntoATooSmallTerminalWaitsForItToGrow) {
+  TmuxSession tmux;
+  SKIP_WITHOUT_TMUX(tmux);
+  tmux.start(80, 25, kDemo + "; echo $? > " + tmux.dir().string() + "/status; sleep 30");
+  ASSERT_TRUE(tmux.wait_for_text("ROW 25"));
+  tmux.resize(60, 20);
+  ASSERT_TRUE(tmux.wait_for_text("Terminal too small"));
+  tmux.send_keys("C");  // the next program starts while the terminal is too small
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  tmux.resize(80, 25);
+  ASSERT_TRUE(tmux.wait_for_text("ROW 25")) << tmux.capture();
+  tmux.send_keys("7");  // it runs: refusing to start would have ended with status 2
+  ASSERT_TRUE(tmux.wait_for_text("KEY 55")) << tmux.capture();
+  tmux.send_keys("Q");
+  ASSERT_TRUE(tmux.wait_for_file("status"));
+  EXPECT_EQ(tmux.read_file("status"), "0\n");
+}
+
+TEST(Terminal, CursorShowsAtAPromptAlsoAfterAResize) {
+  TmuxSession tmux;
+  SKIP_WITHOUT_TMUX(tmux);
+  tmux.start(80, 25, kDemo + "; sleep 30");
+  ASSERT_TRUE(tmux.wait_for_text("ROW 25"));
+  EXPECT_EQ(tmux.pane_flags(), "cursor=0 alternate=1");
+  tmux.send_keys("N");
+  ASSERT_TRUE(tmux.wait_for_text("NUMBER ?"));
+  EXPECT_TRUE(tmux.wait_for([&] { return tmux.pane_flags() == "cursor=1 alternate=1"; }));
+  tmux.resize(60, 20);
+  ASSERT_TRUE(tmux.wait_for_text("Terminal too small"));
+  tmux.resize(80, 25);
+  ASSERT_TRUE(tmux.wait_for_text("NUMBER ?"));
+  EXPECT_TRUE(tmux.wait_for([&] { return tmux.pane_flags() == "cursor=1 alternate=1"; }))
+      << tmux.pane_flags();
+  tmux.send_keys("5\r");
+  ASSERT_TRUE(tmux.wait_for_text("GOT 5"));
+  EXPECT_TRUE(tmux.wait_for([&] { return tmux.pane_flags() == "cursor=0 alternate=1"; }));
 }
 
 TEST(Terminal, RefusesATerminalSmallerThan80x25) {
