@@ -179,8 +179,9 @@ bool HeadlessHost::serve_one(Console& console) {
     out_ << "program=" << program << " ended=" << (console.ended() ? 1 : 0)
          << " waiting=" << (waiting_ ? 1 : 0) << " clock=" << console.read_clock()
          << " cycle=" << console.cycle_count() << "\n";
-  } else if (line.find_first_not_of(' ') == std::string::npos) {
-    // A blank line asks for nothing.
+  } else if (line.find_first_not_of(' ') == std::string::npos || line.front() == '#') {
+    // A blank line asks for nothing; a line that begins with '#' is a comment, so that a
+    // script of commands (a flight plan) can explain itself.
   } else {
     out_ << "error: unknown command '" << line << "'\n";
   }

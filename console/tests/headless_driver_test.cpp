@@ -75,13 +75,14 @@ TEST(HeadlessDriver, PausesPassWholeUnderCyclesAndWaitForRunTime) {
 }
 
 TEST(HeadlessDriver, EndOfProgramAndErrors) {
-  const BatchRun run =
-      run_demo("--headless",
-               "bogus\nkey <F11>\nkeys\ncycles -1\nrun 1e3\nscreen now\n screen\n\n   \nkey Q\n"
-               "cycles 5\nstatus\ncycles 1\nstatus\nquit\nstatus\n");
+  const BatchRun run = run_demo(
+      "--headless",
+      "bogus\nkey <F11>\nkeys\ncycles -1\nrun 1e3\nscreen now\n screen\n\n   \n# comment\nkey Q\n"
+      "cycles 5\nstatus\ncycles 1\nstatus\nquit\nstatus\n");
   ASSERT_EQ(run.status, 0);
   const auto& out = run.lines;
   ASSERT_EQ(out.size(), 9u);
+  // Blank lines and comments answer nothing.
   for (int i = 0; i < 7; ++i) EXPECT_EQ(out[i].rfind("error: ", 0), 0u) << out[i];
   EXPECT_EQ(out[7], "program=CONSOLE_DEMO ended=1 waiting=0 clock=12:00:00 cycle=1");
   EXPECT_EQ(out[8], out[7]) << "nothing runs after the end";
