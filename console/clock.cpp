@@ -1,7 +1,5 @@
 #include "console/clock.h"
 
-#include <cstdio>
-
 namespace console {
 
 namespace {
@@ -28,10 +26,15 @@ std::string clock_text_at(std::int64_t nanos_since_midnight) {
   const std::int64_t in_day = ((nanos_since_midnight % kNanosPerDay) + kNanosPerDay) % kNanosPerDay;
   const std::int64_t hundredths = in_day / (kNanosPerSecond / 100);
   const std::int64_t seconds = (hundredths / 100 + (hundredths % 100 >= 50 ? 1 : 0)) % 86400;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-  return buf;
+  // Written digit by digit: the programs read the clock every cycle.
+  const int parts[3] = {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                        static_cast<int>(seconds % 60)};
+  std::string text = "00:00:00";
+  for (int i = 0; i < 3; ++i) {
+    text[3 * i] = static_cast<char>('0' + parts[i] / 10);
+    text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+  }
+  return text;
 }
 
 std::optional<int> parse_clock_text(std::string_view text) {

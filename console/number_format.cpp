@@ -2,35 +2,92 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace console {
 
 namespace {
 
 // The exact decimal expansion of a float's magnitude: every float is a dyadic rational, so
-// its expansion ends, and printing it through a double with enough fraction digits is exact.
+// its expansion ends.
 struct Decimal {
   std::string digits;  // significant digits, no leading zeros ("" for zero)
   int point = 0;       // value = 0.digits × 10^point
 };
 
-Decimal exact_decimal(float magnitude) {
+// Takes the expansion from its digits as written out, the first `point` of them before the
+// decimal point.
+Decimal from_written(std::string_view all, int point) {
+  Decimal d;
+  const std::size_t first = all.find_first_not_of('0');
+  if (first == std::string_view::npos) return d;
+  const std::size_t last = all.find_last_not_of('0');
+  d.digits = std::string(all.substr(first, last + 1 - first));
+  d.point = point - static_cast<int>(first);
+  return d;
+}
+
+// Printing through a double with enough fraction digits is exact for any float, but slow: the
+// C library works through 160 digits in multiple precision.
+Decimal exact_decimal_printed(float magnitude) {
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.160f", static_cast<double>(magnitude));
-  Decimal d;
   std::string_view s(buf);
   const auto dot = s.find('.');
-  std::string all = std::string(s.substr(0, dot)) + std::string(s.substr(dot + 1));
-  int point = static_cast<int>(dot);
-  std::size_t first = all.find_first_not_of('0');
-  if (first == std::string::npos) return d;
-  point -= static_cast<int>(first);
-  all.erase(0, first);
-  all.erase(all.find_last_not_of('0') + 1);
-  d.digits = all;
-  d.point = point;
-  return d;
+  const std::string all = std::string(s.substr(0, dot)) + std::string(s.substr(dot + 1));
+  return from_written(all, static_cast<int>(dot));
+}
+
+// Fraction bits up to this many are expanded in 128-bit integers: the fraction times 10 must
+// fit. Smaller magnitudes (below 2^-96) take the printed expansion.
+constexpr int kWideFractionBits = 120;
+
+// The readouts format every number every cycle, so the expansion works in integers: the
+// magnitude is mantissa × 2^exponent with a 24-bit mantissa. The whole part fits 128 bits for
+// every float; each fraction digit is the integer part of ten times the remaining fraction.
+Decimal exact_decimal(float magnitude) {
+  if (magnitude == 0.0f) return Decimal{};
+  __extension__ using Wide = unsigned __int128;
+  int exponent = 0;
+  const float normalised = std::frexp(magnitude, &exponent);                     // in [0.5, 1)
+  const auto mantissa = static_cast<std::uint32_t>(std::ldexp(normalised, 24));  // exact
+  const int shift = exponent - 24;
+  if (shift < -kWideFractionBits) return exact_decimal_printed(magnitude);
+  Wide whole = 0;
+  Wide fraction = 0;
+  int fraction_bits = 0;
+  if (shift >= 0) {
+    whole = static_cast<Wide>(mantissa) << shift;
+  } else {
+    fraction_bits = -shift;
+    whole = fraction_bits >= 32 ? 0 : mantissa >> fraction_bits;
+    fraction = static_cast<Wide>(mantissa) & ((static_cast<Wide>(1) << fraction_bits) - 1);
+  }
+  // The whole digits end at kWholeEnd, written backwards; the fraction digits follow them.
+  constexpr int kWholeEnd = 40;  // 2^128 has 39 digits
+  char text[kWholeEnd + kWideFractionBits];
+  int at = kWholeEnd;
+  while (whole > UINT64_MAX) {
+    text[--at] = static_cast<char>('0' + static_cast<int>(whole % 10));
+    whole /= 10;
+  }
+  // The rest in 64 bits, which divide much faster.
+  auto rest = static_cast<std::uint64_t>(whole);
+  do {
+    text[--at] = static_cast<char>('0' + static_cast<int>(rest % 10));
+    rest /= 10;
+  } while (rest != 0);
+  // k fraction bits give exactly k fraction digits.
+  int end = kWholeEnd;
+  const Wide mask = (static_cast<Wide>(1) << fraction_bits) - 1;
+  while (fraction != 0) {
+    fraction *= 10;
+    text[end++] = static_cast<char>('0' + static_cast<int>(fraction >> fraction_bits));
+    fraction &= mask;
+  }
+  return from_written(std::string_view(text + at, end - at), kWholeEnd - at);
 }
 
 // Keeps the first `keep` digits (keep may be <= 0) and rounds half away from zero: on an
@@ -112,7 +169,7 @@ std::string format_using(std::string_view picture, float value) {
       ++before;
     }
   }
-  const int width = before + (seen_point ? 1 + after : 0);
+  [[maybe_unused]] const int width = before + (seen_point ? 1 + after : 0);
   const auto overflow = [&] {
     std::string free = format_free(value);
     const auto first = free.find_first_not_of(' ');

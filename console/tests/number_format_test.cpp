@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace console {
 namespace {
@@ -82,6 +90,58 @@ TEST(PictureFormat, WorkedExamplesAndEdges) {
   for (const auto& c : cases) {
     EXPECT_EQ(format_using(c.picture, c.value), c.text)
         << "value " << c.value << " through \"" << c.picture << "\"";
+  }
+}
+
+// The number of significant digits of a float's exact expansion, as the C library writes it.
+int exact_significant_digits(float value) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%.150e", static_cast<double>(value));
+  std::string mantissa(buf, std::string_view(buf).find('e'));
+  mantissa.erase(mantissa.find_last_not_of('0') + 1);
+  int digits = 0;
+  for (char c : mantissa) digits += c >= '0' && c <= '9';
+  return digits;
+}
+
+// The number of fraction digits of a float's exact expansion.
+int exact_fraction_digits(float value) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.160f", static_cast<double>(value));
+  std::string text(buf);
+  text.erase(text.find_last_not_of('0') + 1);
+  return static_cast<int>(text.size() - text.find('.') - 1);
+}
+
+// Both formats round the exact value of the float. Away from exact halves, where they round
+// away from zero, that is what the C library's conversion gives too: compared over floats of
+// every magnitude, from the smallest subnormal to the largest.
+TEST(NumberFormats, RoundTheExactValueAcrossTheWholeRange) {
+  std::vector<float> values;
+  for (std::uint64_t bits = 1; bits < 0x7f800000u; bits += 0x000f4243u) {
+    values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+  }
+  std::mt19937 random(12345);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random() % 0x7f800000u)));
+  }
+  for (float magnitude : values) {
+    for (float value : {magnitude, -magnitude}) {
+      if (exact_significant_digits(value) != 8) {  // 8 digits ending in 5 would be a half
+        char want[64];
+        std::snprintf(want, sizeof want, "%.6e", static_cast<double>(value));
+        const std::string got = format_free(value);
+        ASSERT_EQ(std::strtod(got.c_str(), nullptr), std::strtod(want, nullptr))
+            << "free format of " << want << " gave '" << got << "'";
+      }
+      if (std::fabs(value) < 1e8f && exact_fraction_digits(value) != 4) {
+        char want[64];
+        std::snprintf(want, sizeof want, "%.3f", static_cast<double>(value));
+        const std::string got = format_using("#########.###", value);
+        ASSERT_EQ(std::strtod(got.c_str(), nullptr), std::strtod(want, nullptr))
+            << "picture format of " << want << " gave '" << got << "'";
+      }
+    }
   }
 }
 
