@@ -6,8 +6,10 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termcap.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -105,9 +108,9 @@ class TerminalHost : public Host {
   [[noreturn]] void leave_on_signal(int signal_number);
 
  private:
-  // Waits until `deadline` (monotonic) or, with `until_key`, until a key has arrived; keys go
-  // to the console's queue.
-  void wait_until(Console& console, std::int64_t deadline, bool until_key);
+  // Waits until `deadline` (monotonic); keys go to the console's queue. A key that has
+  // arrived ends the wait from `keys_end_from` on; returns whether a key ended it.
+  bool wait_until(Console& console, std::int64_t deadline, std::int64_t keys_end_from);
   // Moves every key the terminal has into the queue.
   void take_keys(Console& console);
   void handle_resize(const Screen& screen);
@@ -119,6 +122,9 @@ class TerminalHost : public Host {
   std::int64_t start_monotonic_ns_;
   bool reading_line_ = false;  // a typed-input prompt waits: the cursor shows
   std::int64_t next_deadline_ns_ = 0;
+  // A key cut the last cycle's wait short: the next cycle, whose readouts show the key's
+  // effect, runs at once.
+  bool show_key_ = false;
   bool started_ = false;
   bool colors_ = false;
   bool too_small_ = false;
@@ -130,10 +136,22 @@ class TerminalHost : public Host {
 void TerminalHost::start() {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   set_escdelay(25);  // a lone Esc arrives quickly
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
-    std::fprintf(stderr, "%s: this terminal type cannot be used\n", name_.c_str());
+  // The terminal type is looked up before curses takes the terminal: a refusal leaves the
+  // terminal as it was (and a failed newterm would leave curses' memory behind).
+  const char* type = std::getenv("TERM");
+  const auto refuse = [&](const char* why) {
+    std::fprintf(stderr, "%s: cannot use the terminal type \"%s\" (TERM): %s\n", name_.c_str(),
+                 type != nullptr ? type : "", why);
     std::exit(2);
+  };
+  if (type == nullptr || *type == 0) refuse("TERM is not set");
+  if (tgetent(nullptr, type) != 1) refuse("it is not known here");
+  // Without cursor addressing (TERM=dumb) every update would run on as one long line.
+  const char* address = tigetstr(const_cast<char*>("cup"));
+  if (address == nullptr || address == reinterpret_cast<char*>(-1)) {
+    refuse("it cannot move the cursor");
   }
+  if (newterm(nullptr, stdout, stdin) == nullptr) refuse("it is not known here");
   started_ = true;
   cbreak();  // Ctrl-C and Ctrl-Z still raise their signals
   noecho();
@@ -142,11 +160,15 @@ void TerminalHost::start() {
   keypad(stdscr, TRUE);
   define_keypad_keys();
   nodelay(stdscr, TRUE);
+  // Every update is drawn whole: curses would otherwise look for typed keys during each one
+  // and leave the rest of the screen for the next update whenever a key is waiting.
+  typeahead(-1);
   curs_set(0);
   colors_ = has_colors();
   if (colors_) {
     start_color();
-    init_pair(1, COLOR_WHITE, COLOR_BLACK);  // normal: light grey on black
+    // Normal cells use pair 0, light grey on black, which is also what curses returns to
+    // after every update: a pair of its own would cost a colour change at each update.
     init_pair(2, COLOR_BLACK, COLOR_WHITE);  // reverse: black on light grey
   }
   handle_resize(Screen{});
@@ -157,7 +179,7 @@ void TerminalHost::draw_cell(int row, int column, const Cell& cell) {
   attr_t attrs = A_NORMAL;
   short pair = 0;
   if (colors_) {
-    pair = reverse ? 2 : 1;
+    pair = reverse ? 2 : 0;
   } else if (reverse) {
     attrs = A_REVERSE;
   }
@@ -242,6 +264,8 @@ void TerminalHost::present(const Screen& screen) {
   }
   shown_valid_ = true;
   curs_set(reading_line_ ? 1 : 0);
+  // A hidden cursor is left where the drawing ended instead of being moved back every update.
+  leaveok(stdscr, reading_line_ ? FALSE : TRUE);
   move(screen.cursor_row() - 1, screen.cursor_column() - 1);
   refresh();
 }
@@ -259,16 +283,19 @@ void TerminalHost::take_keys(Console& console) {
   }
 }
 
-void TerminalHost::wait_until(Console& console, std::int64_t deadline, bool until_key) {
+bool TerminalHost::wait_until(Console& console, std::int64_t deadline, std::int64_t keys_end_from) {
+  bool key_arrived = false;
   for (;;) {
     if (pending_signal != 0) leave_on_signal(pending_signal);
     const std::size_t before = console.keys().size();
     take_keys(console);
-    if (until_key && console.keys().size() > before) return;
+    key_arrived = key_arrived || console.keys().size() > before;
     const std::int64_t now = monotonic_ns();
-    if (!until_key && now >= deadline) return;
+    if (key_arrived && now >= keys_end_from) return true;
+    if (now >= deadline) return false;
     pollfd fd{STDIN_FILENO, POLLIN, 0};
-    const std::int64_t timeout_ns = until_key ? kNanosPerSecond : deadline - now;
+    const std::int64_t wake = key_arrived ? std::min(deadline, keys_end_from) : deadline;
+    const std::int64_t timeout_ns = std::min(wake - now, kNanosPerSecond);
     const timespec timeout{static_cast<time_t>(timeout_ns / kNanosPerSecond),
                            static_cast<long>(timeout_ns % kNanosPerSecond)};
     const int ready = ppoll(&fd, 1, &timeout, &mask_while_waiting);
@@ -284,22 +311,33 @@ void TerminalHost::wait_until(Console& console, std::int64_t deadline, bool unti
   }
 }
 
+// The cycles keep to deadlines one period apart; the first cycle, and the first after a pause
+// or a typed line, runs at once. A key's effect shows only in the readouts of the cycle after
+// the one that reads it, so a key cuts the wait short: those two cycles run at once and the
+// next waits for its own deadline, which keeps the pace. A key cuts short only the last period
+// before a deadline, so keys in quick succession cannot run the cycles further ahead.
 void TerminalHost::wait_cycle(Console& console) {
   present(console.screen());
   const std::int64_t now = monotonic_ns();
-  // Absolute deadlines keep the pace steady; after a long stall (a suspension) start afresh
-  // instead of running the missed cycles back to back.
-  if (next_deadline_ns_ == 0 || now - next_deadline_ns_ > period_ns_) {
+  if (next_deadline_ns_ == 0) {
+    next_deadline_ns_ = now;
+  } else if (now - next_deadline_ns_ > period_ns_) {
+    // After a long stall (a suspension) start afresh instead of running the missed cycles
+    // back to back.
     next_deadline_ns_ = now + period_ns_;
   } else {
     next_deadline_ns_ += period_ns_;
   }
-  wait_until(console, next_deadline_ns_, false);
+  if (show_key_) {
+    show_key_ = false;
+    return;
+  }
+  show_key_ = wait_until(console, next_deadline_ns_, next_deadline_ns_ - period_ns_);
 }
 
 void TerminalHost::pause(Console& console, std::int64_t nanos) {
   present(console.screen());
-  wait_until(console, monotonic_ns() + nanos, false);
+  wait_until(console, monotonic_ns() + nanos, std::numeric_limits<std::int64_t>::max());
   next_deadline_ns_ = 0;
 }
 
@@ -316,7 +354,7 @@ std::string TerminalHost::read_line(Console& console) {
       }
     }
     present(console.screen());
-    wait_until(console, 0, true);
+    wait_until(console, std::numeric_limits<std::int64_t>::max(), 0);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -38,7 +39,17 @@ std::string quoted(const std::string& text) {
 struct Attributes {
   bool lit_background = false;
   bool reverse = false;
+  bool line_drawing = false;  // between Shift Out and Shift In: the VT100 line-drawing set
 };
+
+// A character of the VT100 line-drawing set as the box character it draws.
+std::string line_drawing_cell(char c) {
+  static constexpr std::string_view kLetters = "jklmnqtuvwx";
+  static constexpr std::string_view kBoxes[] = {"┘", "┐", "┌", "└", "┼", "─",
+                                                "├", "┤", "┴", "┬", "│"};
+  const std::size_t at = kLetters.find(c);
+  return at == std::string_view::npos ? std::string(1, c) : std::string(kBoxes[at]);
+}
 
 // One captured row: its cells (UTF-8) and whether each shows in reverse video.
 void parse_row(const std::string& line, Attributes& attributes, std::string& text,
@@ -64,8 +75,13 @@ void parse_row(const std::string& line, Attributes& attributes, std::string& tex
       i = end + 1;
       continue;
     }
+    if (line[i] == '\x0e' || line[i] == '\x0f') {
+      attributes.line_drawing = line[i] == '\x0e';
+      ++i;
+      continue;
+    }
     const std::size_t n = utf8_length(static_cast<unsigned char>(line[i]));
-    text += line.substr(i, n);
+    text += attributes.line_drawing && n == 1 ? line_drawing_cell(line[i]) : line.substr(i, n);
     colours += attributes.lit_background != attributes.reverse ? '#' : '.';
     ++cells;
     i += n;
@@ -80,8 +96,12 @@ void parse_row(const std::string& line, Attributes& attributes, std::string& tex
 TmuxSession::TmuxSession() {
   available_ = std::system("tmux -V > /dev/null 2>&1") == 0;
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string name =
-      std::to_string(getpid()) + "-" + (info != nullptr ? info->name() : std::string("session"));
+  // A server of its own for every session: one that is still shutting down after the last
+  // session of the same test must not take the next one with it.
+  static int sessions = 0;
+  const std::string name = std::to_string(getpid()) + "-" +
+                           (info != nullptr ? info->name() : std::string("session")) + "-" +
+                           std::to_string(++sessions);
   socket_ = "airliner-test-" + name;
   dir_ = std::filesystem::path(::testing::TempDir()) / ("tmux-" + name);
   std::filesystem::remove_all(dir_);
@@ -90,6 +110,11 @@ TmuxSession::TmuxSession() {
 
 TmuxSession::~TmuxSession() {
   if (available_) tmux("kill-server");
+  // tmux leaves its socket behind; every session has one of its own.
+  if (!socket_path_.empty()) {
+    std::error_code error;
+    std::filesystem::remove(socket_path_, error);
+  }
 }
 
 std::string TmuxSession::tmux(const std::string& args) {
@@ -102,6 +127,8 @@ void TmuxSession::start(int width, int height, const std::string& shell_command)
   tmux("-f /dev/null new-session -d -s test -x " + std::to_string(width) + " -y " +
        std::to_string(height) + " " +
        quoted("env TERM=xterm-256color LANG=C.UTF-8 sh " + script.string()));
+  socket_path_ = tmux("display-message -p '#{socket_path}'");
+  while (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
 }
 
 std::string TmuxSession::capture(bool escapes, int history) {
@@ -127,6 +154,14 @@ std::string TmuxSession::pane_flags() {
       tmux("display-message -p -t test 'cursor=#{cursor_flag} alternate=#{alternate_on}'");
   while (!flags.empty() && flags.back() == '\n') flags.pop_back();
   return flags;
+}
+
+int TmuxSession::pane_pid() {
+  return std::atoi(tmux("display-message -p -t test '#{pane_pid}'").c_str());
+}
+
+void TmuxSession::kill_pane() {
+  tmux("kill-pane -t test");
 }
 
 bool TmuxSession::wait_for(const std::function<bool()>& done) {

@@ -33,6 +33,11 @@ class TmuxSession {
   // "cursor=0|1 alternate=0|1": whether the pane shows its cursor and uses the alternate
   // screen.
   std::string pane_flags();
+  // The process id of the pane's first process, which leads the session of the pane's
+  // terminal; 0 when there is no pane.
+  int pane_pid();
+  // Closes the pane the way a user closes a terminal window: its terminal hangs up.
+  void kill_pane();
   // Polls for up to 15 seconds.
   bool wait_for(const std::function<bool()>& done);
   bool wait_for_text(const std::string& text);
@@ -46,10 +51,12 @@ class TmuxSession {
   bool available_ = false;
   std::string socket_;
   std::filesystem::path dir_;
+  std::string socket_path_;  // the server's socket, once it runs
 };
 
 // The top 25 rows of an 80-column capture with escapes, in fixture form: 25 text rows, ".",
 // 25 colour rows ('#' where the cell shows black on light grey or reverse video), ".".
+// Cells drawn in the terminal's line-drawing set show as the box characters they stand for.
 std::string fixture_from_capture(const std::string& capture_with_escapes);
 
 }  // namespace console::testing
