@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Start-up to the first complete panel, and peak memory.
+
+SKYROUTE is started again and again on an 80x25 pseudo-terminal (--start 12:00:00). A start
+is timed from just before the fork to the arrival of the piece of output after which the
+terminal model shows exactly the screen the headless driver shows after the first cycle of the
+same flight: the whole panel with its first readouts. The peak resident memory (VmHWM) is read
+from /proc at that moment; the cruise measurement reads it again after its minute of flight.
+"""
+
+import argparse
+import sys
+import time
+
+from pty_session import Session, check, headless_screen, percentile, proc_figures
+from terminal_model import Terminal
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("program", help="the skyroute executable")
+    parser.add_argument("--runs", type=int, default=20)
+    args = parser.parse_args()
+
+    want_text, want_attrs = headless_screen(args.program, "cycles 1\nscreen\nattrs")
+    times = []
+    peaks = []
+    failed = 0
+    for _ in range(args.runs):
+        term = Terminal()
+        session = Session([args.program, "--start", "12:00:00"])
+        seen = {}
+
+        def look(t, data):
+            term.feed(data)
+            if term.text_rows() == want_text and term.reverse_rows() == want_attrs:
+                seen["t"] = t
+                seen["peak"] = proc_figures(session.pid)["peak_kb"]
+                return True
+            return False
+
+        session.read_until(time.monotonic() + 5, look)
+        session.stop()
+        if "t" in seen:
+            times.append(seen["t"] * 1000)
+            peaks.append(seen["peak"])
+        else:
+            failed += 1
+
+    median = percentile(times, 0.5)
+    worst = max(times, default=float("inf"))
+    peak = max(peaks, default=0)
+    print("5. start-up to the first complete panel, SKYROUTE on an 80x25 pty, %d starts" %
+          args.runs)
+    print("   median %.1f ms, 90th percentile %.1f ms, fastest %.1f ms, slowest %.1f ms; "
+          "never complete %d" % (median, percentile(times, 0.9), min(times, default=0), worst,
+                                 failed))
+    print(check("median %.1f ms of 50 ms: ratio %.3f" % (median, median / 50),
+                median < 50 and failed == 0))
+    print(check("peak memory at the first panel %d kB of 10,240 kB: ratio %.3f" %
+                (peak, peak / 10240), peak < 10240))
+    print("RESULT startup_median_ms=%.1f startup_max_ms=%.1f startup_failed=%d "
+          "startup_peak_kb=%d" % (median, worst, failed, peak))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
