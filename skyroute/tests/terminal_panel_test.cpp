@@ -19,7 +19,9 @@ TEST(TerminalPanel, FirstReadoutsMatchTheFixture) {
   std::string shown;
   ASSERT_TRUE(tmux.wait_for([&] {
     shown = console::testing::fixture_from_capture(tmux.capture(true));
-    return shown.find("195480") != std::string::npos;
+    // Two equal captures in a row: not one taken while the next cycle was being drawn.
+    return shown.find("195480") != std::string::npos &&
+           shown == console::testing::fixture_from_capture(tmux.capture(true));
   })) << tmux.capture();
   EXPECT_SCREEN_MATCHES(shown, "skyroute/tests/fixtures/core_startup_panel.txt", {{1, 67, 8}});
 }
