@@ -41,6 +41,37 @@ ensure_dependencies() {
   fi
 }
 
+# The fuzz targets' toolchain, which the suite can do without: clang++ and its libFuzzer
+# runtime. Prints the packages that are missing.
+missing_fuzz_packages() {
+  local missing=()
+  if ! command -v clang++ >/dev/null 2>&1; then
+    missing+=(clang libclang-rt-dev)
+  elif ! ls "$(clang++ -print-runtime-dir 2>/dev/null)"/libclang_rt.fuzzer*.a >/dev/null 2>&1; then
+    missing+=(libclang-rt-dev)
+  fi
+  echo "${missing[@]}"
+}
+
+# Installs the fuzz toolchain when it is missing and the package manager may be used without
+# a password, as ensure_dependencies does; returns non-zero when it stays missing.
+ensure_fuzz_toolchain() {
+  local missing
+  missing=$(missing_fuzz_packages)
+  [ -z "$missing" ] && return 0
+  command -v apt-get >/dev/null 2>&1 || return 1
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null || return 1
+    sudo=sudo
+  fi
+  echo "Installing the fuzzing toolchain: $missing"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing \
+      >/dev/null || return 1
+  [ -z "$(missing_fuzz_packages)" ]
+}
+
 # configure_and_build DIR [cmake options...]: configures every time (quick when nothing
 # changed, and it mends a directory whose earlier configure failed), then builds what changed.
 configure_and_build() {
