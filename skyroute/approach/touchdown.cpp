@@ -74,6 +74,9 @@ void roll_out_watch() {
 void judge_touchdown() {
   State& s = state();
   s.on_ground = 1;
+  // A go-around asked for in the cycle of the touchdown comes too late; kept, it would make
+  // the turn step turn as in the air on the runway.
+  s.go_around_mode = 0;
   s.touchdown_lateral_ft = s.lateral_offset_ft;
   s.touchdown_dist_ft = s.runway_dist_ft - kThresholdDistFt;
   if (s.pitch_deg > 1) {
