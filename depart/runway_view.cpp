@@ -104,7 +104,7 @@ void compute_runway_view() {
     s.lights_col = kLightsColTable[k];
     s.lights_width = kLightsWidthTable[k];
     const std::string gap = spaces(k);
-    s.lights_text = "_";
+    s.lights_text.assign(1, '_');  // (assigning "_" trips a false -Wrestrict in GCC 12)
     for (int mark = 1; mark < 6; ++mark) s.lights_text += gap + "_";
   } else {
     s.lights_col = end_bar_col_table(k);
