@@ -1,7 +1,11 @@
 #include "console/app.h"
 
+#include <getopt.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -17,79 +21,123 @@ namespace console {
 
 namespace {
 
-void print_usage(std::FILE* to, std::string_view name) {
-  std::fprintf(to, "usage: %.*s [--pace N] [--headless] [--start HH:MM:SS] [--help] [--version]\n",
-               static_cast<int>(name.size()), name.data());
-}
-
 void print_help(const Program& program) {
-  print_usage(stdout, program.name);
-  std::printf("%.*s\n\n", static_cast<int>(program.about.size()), program.about.data());
+  const std::string name(program.name);
+  std::printf("usage: %s [OPTION]...\n%.*s\n\n", name.c_str(),
+              static_cast<int>(program.about.size()), program.about.data());
   std::printf(
-      "options:\n"
-      "  --pace N          cycles per second, 1 to 60 (default 5)\n"
-      "  --headless        run without a terminal, driven by commands on standard input\n"
-      "                    (key K, keys TEXT, type TEXT, cycles N, run S, screen, attrs,\n"
-      "                    status, quit)\n"
-      "  --start HH:MM:SS  time of day at start (headless default 12:00:00; in a terminal\n"
-      "                    the computer's clock)\n"
-      "  --clock-offset NS time-of-day offset handed over when one program starts the next\n"
-      "  --help            this text\n"
-      "  --version         the version\n\n"
-      "keys:\n%.*s",
-      static_cast<int>(program.keys.size()), program.keys.data());
+      "Options:\n"
+      "  -p, --pace=N           cycles per second, 1 to 60 (default %d); turning and the\n"
+      "                         climb-out speed follow it\n"
+      "      --start=HH:MM:SS   time of day at start (headless default 12:00:00; in a\n"
+      "                         terminal the computer's clock)\n"
+      "      --headless         run without a terminal, driven by commands on standard\n"
+      "                         input (key, keys, type, cycles, run, screen, attrs,\n"
+      "                         status, quit)\n"
+      "  -h, --help             this text\n"
+      "  -V, --version          the version\n\n"
+      "Keys:\n%.*s\n"
+      "See the manual page %s(6).\n",
+      kDefaultPace, static_cast<int>(program.keys.size()), program.keys.data(), name.c_str());
 }
 
 bool parse_int(std::string_view text, long long& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
+  return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// Returns 0 to go on, or the exit status to end with.
+enum LongOnly { kStart = 256, kHeadless, kClockOffset };
+
+}  // namespace
+
 int parse_options(int argc, char** argv, const Program& program, Options& options) {
+  const std::string name(program.name);
+  // One line on standard error, and the way to more; the terminal is never touched.
   const auto bad = [&](const std::string& why) {
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.name.size()), program.name.data(),
-                 why.c_str());
-    print_usage(stderr, program.name);
+    std::fprintf(stderr, "%s: %s; try '%s --help'\n", name.c_str(), why.c_str(), name.c_str());
     return 2;
   };
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const auto value = [&]() -> std::string_view {
-      return i + 1 < argc ? std::string_view(argv[++i]) : std::string_view();
-    };
-    if (arg == "--help") {
-      print_help(program);
-      return -1;
-    } else if (arg == "--version") {
-      std::printf("%.*s %s\n", static_cast<int>(program.name.size()), program.name.data(),
-                  AIRLINER_VERSION);
-      return -1;
-    } else if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--pace") {
-      long long pace = 0;
-      const auto text = value();
-      if (!parse_int(text, pace) || pace < 1 || pace > 60) {
-        return bad("--pace needs a whole number from 1 to 60");
+  // --clock-offset is how one program hands its time of day to the next; it is not listed.
+  static const option kLongOptions[] = {
+      {"pace", required_argument, nullptr, 'p'},
+      {"start", required_argument, nullptr, kStart},
+      {"headless", no_argument, nullptr, kHeadless},
+      {"clock-offset", required_argument, nullptr, kClockOffset},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  opterr = 0;  // the messages are ours
+  optind = 0;  // a full restart of the scan, also when called again (tests)
+  for (;;) {
+    int index = -1;
+    // '+': options end at the first argument that is not one, as POSIX has it; a leading ':'
+    // tells a missing argument from an unknown option.
+    const int c = getopt_long(argc, argv, "+:p:hV", kLongOptions, &index);
+    if (c == -1) break;
+    // The option as the user wrote it, for messages.
+    const std::string given =
+        index >= 0 ? "--" + std::string(kLongOptions[index].name) : "-" + std::string(1, char(c));
+    switch (c) {
+      case 'h':
+        print_help(program);
+        return 0;
+      case 'V':
+        std::printf("%s %s\n", name.c_str(), AIRLINER_VERSION);
+        return 0;
+      case kHeadless:
+        options.headless = true;
+        break;
+      case 'p': {
+        long long pace = 0;
+        if (!parse_int(optarg, pace) || pace < 1 || pace > 60) {
+          return bad("option '" + given + "' needs a whole number from 1 to 60, not '" + optarg +
+                     "'");
+        }
+        options.pace = static_cast<int>(pace);
+        break;
       }
-      options.pace = static_cast<int>(pace);
-    } else if (arg == "--start") {
-      const auto seconds = parse_clock_text(value());
-      if (!seconds) return bad("--start needs a time of day as HH:MM:SS");
-      options.start_s = *seconds;
-      options.start_given = true;
-    } else if (arg == "--clock-offset") {
-      if (!parse_int(value(), options.clock_offset_ns)) {
-        return bad("--clock-offset needs a whole number of nanoseconds");
+      case kStart: {
+        const auto seconds = parse_clock_text(optarg);
+        if (!seconds) {
+          return bad("option '--start' needs a time of day as HH:MM:SS, not '" +
+                     std::string(optarg) + "'");
+        }
+        options.start_s = *seconds;
+        options.start_given = true;
+        break;
       }
-      options.clock_offset_given = true;
-    } else {
-      return bad("unknown option '" + std::string(arg) + "'");
+      case kClockOffset:
+        if (!parse_int(optarg, options.clock_offset_ns)) {
+          return bad("option '--clock-offset' needs a whole number of nanoseconds");
+        }
+        options.clock_offset_given = true;
+        break;
+      case ':': {
+        // A short option can lack its value only at the end of the line, so the argument
+        // just read is either that short option or the long one.
+        const std::string last = argv[optind - 1];
+        const std::string option =
+            last.rfind("--", 0) == 0 ? last : "-" + std::string(1, char(optopt));
+        return bad("option '" + option + "' needs a value");
+      }
+      default: {
+        // optopt is 0 for an unknown long option, an option's own value for a long option
+        // given a value it does not take, and the character for an unknown short option.
+        const std::string last = argv[optind - 1];
+        if (optopt == 0) return bad("unknown or ambiguous option '" + last + "'");
+        if (optopt > 0xff || std::strchr("hV", optopt) != nullptr) {
+          return bad("option '" + last.substr(0, last.find('=')) + "' takes no value");
+        }
+        return bad("unknown option '-" + std::string(1, char(optopt)) + "'");
+      }
     }
   }
-  return 0;
+  if (optind < argc) return bad("unexpected argument '" + std::string(argv[optind]) + "'");
+  return -1;
 }
+
+namespace {
 
 const Program* find_program(std::span<const Program> programs, std::string_view name) {
   for (const auto& program : programs) {
@@ -100,7 +148,8 @@ const Program* find_program(std::span<const Program> programs, std::string_view 
 
 int run_headless(const Options& options, std::span<const Program> programs) {
   HeadlessHost host(std::cin, std::cout, options.pace,
-                    static_cast<std::int64_t>(options.start_s) * kNanosPerSecond);
+                    static_cast<std::int64_t>(options.start_s) * kNanosPerSecond,
+                    std::string(programs.front().name));
   Console console(host);
   if (options.clock_offset_given) console.set_clock_offset_ns(options.clock_offset_ns);
   const Program* program = &programs.front();
@@ -117,7 +166,7 @@ int run_headless(const Options& options, std::span<const Program> programs) {
     }
   }
   host.serve_until_quit(console);
-  return 0;
+  return host.finish();
 }
 
 }  // namespace
@@ -125,11 +174,17 @@ int run_headless(const Options& options, std::span<const Program> programs) {
 int run_main(int argc, char** argv, std::span<const Program> programs) {
   Options options;
   const Program& program = programs.front();
-  if (const int status = parse_options(argc, argv, program, options)) {
-    return status < 0 ? 0 : status;
+  if (const int status = parse_options(argc, argv, program, options); status >= 0) {
+    if (status == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+      std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n",
+                   static_cast<int>(program.name.size()), program.name.data(),
+                   std::strerror(errno));
+      return 1;
+    }
+    return status;
   }
   if (options.headless) return run_headless(options, programs);
-  run_in_terminal(options, program, argv[0]);
+  run_in_terminal(options, program, argc > 0 ? argv[0] : "");
 }
 
 }  // namespace console

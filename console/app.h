@@ -3,6 +3,7 @@
 // and the hand-over from one program to the next.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -20,8 +21,11 @@ struct Program {
   std::string_view keys;   // the key list for --help
 };
 
+// The cycles per second when no --pace is given.
+inline constexpr int kDefaultPace = 5;
+
 struct Options {
-  int pace = 5;  // cycles per second, 1-60
+  int pace = kDefaultPace;  // cycles per second, 1-60
   bool headless = false;
   int start_s = 12 * 3600;  // headless virtual clock at start, seconds since midnight
   bool start_given = false;
@@ -32,5 +36,9 @@ struct Options {
 // Runs programs[0] with the options of the command line. The other entries are programs it
 // may hand over to (headless, in the same process; in a terminal the executable is started).
 int run_main(int argc, char** argv, std::span<const Program> programs);
+
+// Parses the command line into `options`. Returns -1 to go on, or the exit status to end
+// with at once (0 after --help or --version, 2 after one line about a bad option).
+int parse_options(int argc, char** argv, const Program& program, Options& options);
 
 }  // namespace console

@@ -1,8 +1,12 @@
 #include "console/headless.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "console/clock.h"
@@ -32,8 +36,18 @@ std::string attrs_text(const Screen& screen) {
   return out;
 }
 
-HeadlessHost::HeadlessHost(std::istream& in, std::ostream& out, int pace, std::int64_t start_ns)
-    : in_(in), out_(out), period_ns_(kNanosPerSecond / pace), now_ns_(start_ns) {}
+HeadlessHost::HeadlessHost(std::istream& in, std::ostream& out, int pace, std::int64_t start_ns,
+                           std::string name)
+    : in_(in),
+      out_(out),
+      name_(std::move(name)),
+      period_ns_(kNanosPerSecond / pace),
+      now_ns_(((start_ns % kNanosPerDay) + kNanosPerDay) % kNanosPerDay) {}
+
+void HeadlessHost::advance(std::int64_t nanos) {
+  // Both terms are below one day (a grant never exceeds one), so the sum cannot overflow.
+  now_ns_ = (now_ns_ + nanos) % kNanosPerDay;
+}
 
 void HeadlessHost::wait_cycle(Console& console) {
   spend(console, period_ns_, true);
@@ -48,17 +62,17 @@ void HeadlessHost::spend(Console& console, std::int64_t nanos, bool is_cycle) {
     if (is_cycle && granted_cycles_ > 0) {
       --granted_cycles_;
       in_granted_cycle_ = true;
-      now_ns_ += nanos;
+      advance(nanos);
       return;
     }
     // Pauses on the way pass whole while cycles are granted.
     if (!is_cycle && (in_granted_cycle_ || granted_cycles_ > 0)) {
-      now_ns_ += nanos;
+      advance(nanos);
       return;
     }
     if (budget_ns_ >= nanos) {
       budget_ns_ -= nanos;
-      now_ns_ += nanos;
+      advance(nanos);
       if (is_cycle) in_granted_cycle_ = false;
       return;
     }
@@ -93,9 +107,18 @@ void HeadlessHost::serve_until_quit(Console& console) {
   }
 }
 
-void HeadlessHost::quit() {
+int HeadlessHost::finish() {
   out_.flush();
-  std::exit(0);
+  const bool failed = !out_.good() || std::fflush(stdout) != 0 || std::ferror(stdout);
+  if (!failed) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "%s: cannot write to standard output%s%s\n", name_.c_str(),
+               error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+  return 1;
+}
+
+void HeadlessHost::quit() {
+  std::exit(finish());
 }
 
 namespace {
@@ -115,7 +138,7 @@ bool parse_seconds(std::string_view text, std::int64_t& nanos) {
     } else if (c >= '0' && c <= '9') {
       any = true;
       if (!point) {
-        if (whole > 10'000'000) return false;  // far beyond any flight
+        if (whole > 10'000'000) return false;  // far beyond any grant; keeps the sum in range
         whole = whole * 10 + (c - '0');
       } else if (scale > 1) {
         scale /= 10;
@@ -143,29 +166,54 @@ bool HeadlessHost::serve_one(Console& console) {
   const bool has_argument = space != std::string::npos;
 
   if (command == "quit" && !has_argument) return false;
-  if (command == "key") {
+  // Time and input mean nothing once the flight is over; a script should hear of it.
+  const bool feeds_the_flight = command == "key" || command == "keys" || command == "type" ||
+                                command == "cycles" || command == "run";
+  if (feeds_the_flight && console.ended()) {
+    out_ << "error: the flight is over ('" << line << "' was not carried out)\n";
+  } else if (command == "key") {
     if (auto key = parse_key_name(argument)) {
       console.keys().push(*key);
     } else {
       out_ << "error: unknown key '" << argument << "'\n";
     }
   } else if (command == "keys" && has_argument && !argument.empty()) {
-    for (char c : argument) console.keys().push(std::string(1, c));
+    // The same keys as `key` takes one at a time: printable characters, as a terminal sends.
+    const auto bad = std::find_if(argument.begin(), argument.end(),
+                                  [](char c) { return !parse_key_name(std::string_view(&c, 1)); });
+    if (bad != argument.end()) {
+      out_ << "error: keys takes printable characters only (byte "
+           << static_cast<int>(static_cast<unsigned char>(*bad)) << " at position "
+           << (bad - argument.begin() + 1) << ")\n";
+    } else {
+      for (char c : argument) console.keys().push(std::string(1, c));
+    }
   } else if (command == "type" && has_argument) {
-    typed_lines_.push_back(argument);
+    if (typed_lines_.size() >= kMaxTypedLines) {
+      out_ << "error: " << kMaxTypedLines << " typed lines already wait for a prompt\n";
+    } else {
+      // A prompt takes no more than this; the rest would be dropped as it was typed.
+      typed_lines_.push_back(argument.substr(0, Console::kMaxLine));
+    }
   } else if (command == "cycles") {
     std::int64_t n = 0;
-    if (parse_count(argument, n)) {
-      granted_cycles_ += n;
-    } else {
+    const std::int64_t max_cycles = kMaxGrantNs / period_ns_;
+    if (!parse_count(argument, n)) {
       out_ << "error: cycles needs a whole number, not '" << argument << "'\n";
+    } else if (n > max_cycles - granted_cycles_) {
+      out_ << "error: cycles: at most " << max_cycles
+           << " cycles (one day at this pace) may wait to run\n";
+    } else {
+      granted_cycles_ += n;
     }
   } else if (command == "run") {
     std::int64_t nanos = 0;
     if (!parse_seconds(argument, nanos)) {
       out_ << "error: run needs seconds such as 7 or 0.5, not '" << argument << "'\n";
+    } else if (nanos > kMaxGrantNs - (waiting_ ? 0 : budget_ns_)) {
+      out_ << "error: run: at most 86400 seconds (one day) may wait to be spent\n";
     } else if (waiting_) {
-      now_ns_ += nanos;  // the time passes while the prompt waits for typing
+      advance(nanos);  // the time passes while the prompt waits for typing
     } else {
       budget_ns_ += nanos;
     }

@@ -19,7 +19,16 @@ std::string attrs_text(const Screen& screen);
 
 class HeadlessHost : public Host {
  public:
-  HeadlessHost(std::istream& in, std::ostream& out, int pace, std::int64_t start_ns);
+  // `name` names the program in messages on standard error.
+  HeadlessHost(std::istream& in, std::ostream& out, int pace, std::int64_t start_ns,
+               std::string name = "headless");
+
+  // The most one command may grant: one day of program time (`run 86400`, or a day's cycles
+  // at the pace). Time granted and not yet spent never exceeds it either, so a script cannot
+  // set the program spinning for longer than a day of its own time without reading on.
+  static constexpr std::int64_t kMaxGrantNs = 86'400LL * 1'000'000'000LL;
+  // Typed lines waiting for a prompt; each keeps what a prompt can take (Console::kMaxLine).
+  static constexpr std::size_t kMaxTypedLines = 16;
 
   std::int64_t time_of_day_ns() override { return now_ns_; }
   void wait_cycle(Console& console) override;
@@ -28,6 +37,9 @@ class HeadlessHost : public Host {
 
   // Serves commands after the program has ended, until "quit" or the end of the input.
   void serve_until_quit(Console& console);
+  // Flushes the answers: 0 when all of them were written, else 1 after one line on standard
+  // error (a full disk, a closed standard output).
+  int finish();
 
  private:
   void spend(Console& console, std::int64_t nanos, bool is_cycle);
@@ -35,10 +47,14 @@ class HeadlessHost : public Host {
   bool serve_one(Console& console);
   [[noreturn]] void quit();
 
+  // Adds to the virtual time of day, which stays within one day (readings are times of day).
+  void advance(std::int64_t nanos);
+
   std::istream& in_;
   std::ostream& out_;
+  std::string name_;
   std::int64_t period_ns_;      // one cycle's pacing wait
-  std::int64_t now_ns_;         // virtual time of day (may run past midnight)
+  std::int64_t now_ns_;         // virtual time of day, [0, one day)
   std::int64_t budget_ns_ = 0;  // time granted by "run" and not yet spent
   std::int64_t granted_cycles_ = 0;
   bool in_granted_cycle_ = false;  // the present cycle came from "cycles": its pauses are free

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termcap.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "console/cp437.h"
 #include "console/fatal.h"
 #include "console/screen_dump.h"
+#include "console/self_path.h"
 #include "console/terminal_keys.h"
 
 namespace console {
@@ -44,11 +47,33 @@ extern "C" void note_signal(int signal_number) {
   pending_signal = signal_number;
 }
 
-// A crash gives the terminal back before the process dies, so the shell stays usable.
+// What puts the terminal back as the shell had it, worked out before the flight so that a
+// crash handler can use it with async-signal-safe calls only: the crash may have happened
+// inside malloc or stdio, where curses' own endwin() could deadlock.
+termios saved_modes{};
+bool modes_saved = false;
+char reset_bytes[256];
+std::size_t reset_length = 0;
+
+void add_reset_capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  const std::string bytes = without_padding(value);
+  if (reset_length + bytes.size() > sizeof reset_bytes) return;
+  std::memcpy(reset_bytes + reset_length, bytes.data(), bytes.size());
+  reset_length += bytes.size();
+}
+
+// A crash gives the terminal back before the process dies, so the shell stays usable. The
+// handler was installed with SA_RESETHAND and SA_NODEFER: the signal raised again at its
+// end takes its default action (a core dump, for most) at once.
 extern "C" void leave_on_crash(int signal_number) {
-  run_fatal_hook();
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  if (reset_length > 0) {
+    const ssize_t ignored = write(STDOUT_FILENO, reset_bytes, reset_length);
+    (void)ignored;
+  }
+  if (modes_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+  raise(signal_number);
 }
 
 void give_terminal_back() {
@@ -111,8 +136,9 @@ class TerminalHost : public Host {
   // Waits until `deadline` (monotonic); keys go to the console's queue. A key that has
   // arrived ends the wait from `keys_end_from` on; returns whether a key ended it.
   bool wait_until(Console& console, std::int64_t deadline, std::int64_t keys_end_from);
-  // Moves every key the terminal has into the queue.
-  void take_keys(Console& console);
+  // Moves every key the terminal has into the queue, or into the line while a prompt reads
+  // one; returns whether there was any.
+  bool take_keys(Console& console);
   void handle_resize(const Screen& screen);
   void draw_cell(int row, int column, const Cell& cell);
 
@@ -121,6 +147,15 @@ class TerminalHost : public Host {
   std::int64_t start_local_ns_;
   std::int64_t start_monotonic_ns_;
   bool reading_line_ = false;  // a typed-input prompt waits: the cursor shows
+  // While a prompt reads, keys go straight to its line, so that a pasted line arrives whole
+  // however long (the 15-key queue stands for the keyboard buffer of a busy program). Keys
+  // after the Enter go to the queue again.
+  std::string* line_ = nullptr;
+  bool line_done_ = false;
+  // Keys of the same burst that found the queue full. They are dropped at the next cycle, as
+  // a full keyboard buffer drops them, unless the cycle opens a prompt: then they are the rest
+  // of a pasted line ("V", the digits and Enter arrive together).
+  std::deque<std::string> overflow_;
   std::int64_t next_deadline_ns_ = 0;
   // A key cut the last cycle's wait short: the next cycle, whose readouts show the key's
   // effect, runs at once.
@@ -151,8 +186,12 @@ void TerminalHost::start() {
   if (address == nullptr || address == reinterpret_cast<char*>(-1)) {
     refuse("it cannot move the cursor");
   }
+  modes_saved = tcgetattr(STDIN_FILENO, &saved_modes) == 0;
   if (newterm(nullptr, stdout, stdin) == nullptr) refuse("it is not known here");
   started_ = true;
+  // In the order endwin() would send them: normal video, keypad off, cursor visible, and
+  // out of the alternate screen.
+  for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) add_reset_capability(name);
   cbreak();  // Ctrl-C and Ctrl-Z still raise their signals
   noecho();
   nonl();  // Enter arrives as a carriage return
@@ -270,15 +309,23 @@ void TerminalHost::present(const Screen& screen) {
   refresh();
 }
 
-void TerminalHost::take_keys(Console& console) {
+bool TerminalHost::take_keys(Console& console) {
+  bool any = false;
   for (;;) {
     wint_t ch = 0;
     const int kind = get_wch(&ch);
-    if (kind == ERR) return;
+    if (kind == ERR) return any;
     if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
       handle_resize(console.screen());
     } else if (auto key = program_key(kind == KEY_CODE_YES, static_cast<unsigned>(ch))) {
-      console.keys().push(std::move(*key));
+      any = true;
+      if (line_ != nullptr && !line_done_) {
+        line_done_ = console.edit_line(*line_, *key);
+      } else if (console.keys().size() < KeyQueue::kCapacity) {
+        console.keys().push(std::move(*key));
+      } else if (overflow_.size() <= Console::kMaxLine) {
+        overflow_.push_back(std::move(*key));
+      }
     }
   }
 }
@@ -287,9 +334,7 @@ bool TerminalHost::wait_until(Console& console, std::int64_t deadline, std::int6
   bool key_arrived = false;
   for (;;) {
     if (pending_signal != 0) leave_on_signal(pending_signal);
-    const std::size_t before = console.keys().size();
-    take_keys(console);
-    key_arrived = key_arrived || console.keys().size() > before;
+    key_arrived = take_keys(console) || key_arrived;
     const std::int64_t now = monotonic_ns();
     if (key_arrived && now >= keys_end_from) return true;
     if (now >= deadline) return false;
@@ -317,6 +362,7 @@ bool TerminalHost::wait_until(Console& console, std::int64_t deadline, std::int6
 // next waits for its own deadline, which keeps the pace. A key cuts short only the last period
 // before a deadline, so keys in quick succession cannot run the cycles further ahead.
 void TerminalHost::wait_cycle(Console& console) {
+  overflow_.clear();
   present(console.screen());
   const std::int64_t now = monotonic_ns();
   if (next_deadline_ns_ == 0) {
@@ -344,18 +390,33 @@ void TerminalHost::pause(Console& console, std::int64_t nanos) {
 std::string TerminalHost::read_line(Console& console) {
   std::string line;
   reading_line_ = true;
-  for (;;) {
-    while (auto key = console.keys().pop()) {
-      if (console.edit_line(line, *key)) {
-        reading_line_ = false;
-        present(console.screen());
-        next_deadline_ns_ = 0;
-        return line;
-      }
+  // Keys typed ahead reach the line first, as they would from a keyboard.
+  line_done_ = false;
+  while (!line_done_) {
+    auto key = console.keys().pop();
+    if (!key && !overflow_.empty()) {
+      key = std::move(overflow_.front());
+      overflow_.pop_front();
     }
+    if (!key) break;
+    line_done_ = console.edit_line(line, *key);
+  }
+  // What followed the Enter of a pasted line waits as type-ahead for the cycles.
+  while (!overflow_.empty() && console.keys().size() < KeyQueue::kCapacity) {
+    console.keys().push(std::move(overflow_.front()));
+    overflow_.pop_front();
+  }
+  overflow_.clear();
+  line_ = &line;
+  while (!line_done_) {
     present(console.screen());
     wait_until(console, std::numeric_limits<std::int64_t>::max(), 0);
   }
+  line_ = nullptr;
+  reading_line_ = false;
+  present(console.screen());
+  next_deadline_ns_ = 0;
+  return line;
 }
 
 void TerminalHost::leave_on_signal(int signal_number) {
@@ -376,18 +437,19 @@ void install_signal_handlers() {
     sigaction(signal_number, &action, nullptr);
     sigaddset(&ending_signals, signal_number);
   }
+  // A parent may have blocked them (a mask is inherited): the waits let them in whatever
+  // the program started with, or Ctrl-C would be dead.
   sigprocmask(SIG_BLOCK, &ending_signals, &mask_while_waiting);
-  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    std::signal(signal_number, leave_on_crash);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    sigdelset(&mask_while_waiting, signal_number);
   }
-}
-
-std::string executable_beside(const std::string& self_path, const std::string& name) {
-  std::vector<char> buffer(4096);
-  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  std::string self = n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : self_path;
-  const auto slash = self.rfind('/');
-  return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + name;
+  struct sigaction crash {};
+  crash.sa_handler = leave_on_crash;
+  sigemptyset(&crash.sa_mask);
+  crash.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    sigaction(signal_number, &crash, nullptr);
+  }
 }
 
 }  // namespace
@@ -424,7 +486,16 @@ void run_in_terminal(const Options& options, const Program& program, const std::
 
   if (console.outcome() == Outcome::kChained) {
     const std::string target = console.chain_target();
-    const std::string path = executable_beside(self_path, target);
+    const auto directory = executable_directory(self_path_clues(self_path));
+    if (!directory) {
+      host.stop();
+      std::fprintf(stderr,
+                   "%s: cannot start %s: the directory of this program is not known "
+                   "(no /proc, and '%s' is not found in PATH)\n",
+                   name.c_str(), target.c_str(), self_path.c_str());
+      std::exit(1);
+    }
+    const std::string path = *directory + "/" + target;
     const std::string pace = std::to_string(options.pace);
     const std::string offset = std::to_string(console.clock_offset_ns());
     // The next program takes over the terminal as it stands: only the terminal modes are

@@ -1,8 +1,10 @@
 // A small program on the console layer, for the front-end tests: a box, reverse video, a
 // readout, a text on row 25; it shows each key it reads, asks for a number on "N", pauses
-// on "P", hands over on "C" (to itself) or "X" (to a missing program) and ends on "Q".
+// on "P", crashes on "!", hands over on "C" (to itself) or "X" (to a missing program) and ends on
+// "Q".
 
 #include <array>
+#include <csignal>
 #include <string>
 
 #include "console/app.h"
@@ -58,6 +60,7 @@ void demo(console::Console& c) {
       c.locate(26, 1);
       return;
     }
+    if (key == "!") std::raise(SIGSEGV);  // a crash
     if (key == "C" || key == "X") {  // hand over to a fresh demo, or to a program that is missing
       c.chain_program(key == "C" ? "CONSOLE_DEMO" : "NO_SUCH_PROGRAM");
       return;
@@ -84,6 +87,6 @@ int main(int argc, char** argv) {
   const std::array programs{
       console::Program{"console_demo", demo, "Console front-end demo.",
                        "  any key shows its code; N number, P pause, C chain, X chain to nothing, "
-                       "~ draw off the screen, Q quit\n"}};
+                       "~ draw off the screen, ! crash, Q quit\n"}};
   return console::run_main(argc, argv, programs);
 }

@@ -1,7 +1,10 @@
 // The headless driver's protocol, through the demo program run as a separate process.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,11 +84,79 @@ TEST(HeadlessDriver, EndOfProgramAndErrors) {
       "cycles 5\nstatus\ncycles 1\nstatus\nquit\nstatus\n");
   ASSERT_EQ(run.status, 0);
   const auto& out = run.lines;
-  ASSERT_EQ(out.size(), 9u);
+  ASSERT_EQ(out.size(), 10u);
   // Blank lines and comments answer nothing.
   for (int i = 0; i < 7; ++i) EXPECT_EQ(out[i].rfind("error: ", 0), 0u) << out[i];
   EXPECT_EQ(out[7], "program=CONSOLE_DEMO ended=1 waiting=0 clock=12:00:00 cycle=1");
-  EXPECT_EQ(out[8], out[7]) << "nothing runs after the end";
+  EXPECT_EQ(out[8], "error: the flight is over ('cycles 1' was not carried out)");
+  EXPECT_EQ(out[9], out[7]) << "nothing runs after the end";
+}
+
+TEST(HeadlessDriver, AfterTheEndNoTimeOrInputIsTaken) {
+  const BatchRun run = run_demo("--headless",
+                                "key Q\ncycles 1\nkey A\nkeys AB\ntype 5\n"
+                                "cycles 1\nrun 1\nstatus\nscreen\n");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.lines.size(), 5u + 1u + 26u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(run.lines[i].rfind("error: the flight is over", 0), 0u) << run.lines[i];
+  }
+  EXPECT_EQ(run.lines[5], "program=CONSOLE_DEMO ended=1 waiting=0 clock=12:00:00 cycle=1");
+}
+
+TEST(HeadlessDriver, EveryGrantIsBoundedToOneDay) {
+  // At the demo's 5 cycles a second one day is 432,000 cycles.
+  const BatchRun run =
+      run_demo("--headless --start 23:00:00",
+               "cycles 9223372036854775807\ncycles 432001\nrun 100000009\nrun 86400.000000001\n"
+               "run 99999999999999999999\ncycles 1\nstatus\n"
+               // Granted and not yet spent counts too: 432,000 cycles at most wait at once.
+               "run 86400\nstatus\nrun 86400\nstatus\nrun 0.2\nstatus\n");
+  ASSERT_EQ(run.status, 0);
+  const auto& out = run.lines;
+  ASSERT_EQ(out.size(), 9u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i].rfind("error: ", 0), 0u) << out[i];
+  EXPECT_EQ(out[5], "program=CONSOLE_DEMO ended=0 waiting=0 clock=23:00:00 cycle=1");
+  // Whole days later the clock reads the same time of day, without a jump.
+  EXPECT_EQ(out[6], "program=CONSOLE_DEMO ended=0 waiting=0 clock=23:00:00 cycle=432001");
+  EXPECT_EQ(out[7], "program=CONSOLE_DEMO ended=0 waiting=0 clock=23:00:00 cycle=864001");
+  EXPECT_EQ(out[8], "program=CONSOLE_DEMO ended=0 waiting=0 clock=23:00:00 cycle=864002");
+}
+
+TEST(HeadlessDriver, TypedLinesAndKeysAreBoundedLikeTheKeyboard) {
+  std::string input = "type " + std::string(300, '7') + "\n";
+  for (int i = 0; i < 16; ++i) input += "type 1\n";  // the 17th line waiting is refused
+  // Control characters, NUL and bytes above 127 are no keys, in `keys` as in `key`.
+  for (const char* bad : {"keys A\x01", "keys \x7f", "keys \xc3\xa9", "key \x01"}) {
+    input += std::string(bad) + "\n";
+  }
+  input += std::string("keys A\0B", 8) + "\n";
+  input += "key N\ncycles 1\nscreen\n";
+  const BatchRun run = run_demo("--headless", input);
+  ASSERT_EQ(run.status, 0);
+  const auto& out = run.lines;
+  ASSERT_EQ(out.size(), 6u + 26u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i].rfind("error: ", 0), 0u) << out[i];
+  // The prompt took the first 254 characters, which wrap onto the rows below it.
+  EXPECT_EQ(out[6 + 11], "NUMBER ? " + std::string(71, '7'));
+  EXPECT_EQ(out[6 + 14].substr(0, 24), std::string(23, '7') + " ") << "71 + 80 + 80 + 23 = 254";
+}
+
+TEST(HeadlessDriver, AnswersThatCannotBeWrittenEndInAnError) {
+  const std::string dir = ::testing::TempDir();
+  for (const char* redirect : {"> /dev/full", ">&-"}) {
+    const std::string err = dir + "/write_error";
+    const std::string command = "printf 'status\\nscreen\\n' | " + std::string(CONSOLE_DEMO_PATH) +
+                                " --headless " + redirect + " 2> " + err;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << redirect;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << redirect;
+    std::ifstream in(err);
+    std::string line, rest;
+    std::getline(in, line);
+    EXPECT_EQ(line.rfind("console_demo: cannot write to standard output", 0), 0u) << line;
+    EXPECT_FALSE(std::getline(in, rest)) << "one line only";
+  }
 }
 
 TEST(HeadlessDriver, KeysTypedAheadReachThePromptFirst) {
@@ -126,14 +197,38 @@ TEST(HeadlessDriver, HandOverContinuesInTheSameProcessAndClock) {
 }
 
 TEST(CommandLine, HelpVersionAndBadOptions) {
-  EXPECT_EQ(run_demo("--help", "").status, 0);
-  EXPECT_NE(run_demo("--help", "").output.find("--pace N"), std::string::npos);
-  EXPECT_EQ(run_demo("--version", "").status, 0);
-  for (const char* bad :
-       {"--pace 0", "--pace 61", "--pace x", "--start 25:00:00", "--frobnicate", "--pace"}) {
-    const BatchRun run = run_demo(bad, "");
-    EXPECT_EQ(run.status, 2) << bad;
-    EXPECT_NE(run.output.find("usage:"), std::string::npos) << bad;
+  for (const char* help : {"--help", "-h", "--hel"}) {
+    const BatchRun run = run_demo(help, "");
+    EXPECT_EQ(run.status, 0) << help;
+    EXPECT_NE(run.output.find("-p, --pace=N"), std::string::npos) << help;
+  }
+  EXPECT_EQ(run_demo("-V", "").output, "console_demo " AIRLINER_VERSION "\n");
+  // The forms getopt_long takes, abbreviations included.
+  for (const char* good : {"--headless --pace=4", "--headless --pace 4", "--headless -p4",
+                           "--headless -p 4", "--head --pa=4 --st=12:00:00", "--headless -- "}) {
+    const BatchRun run = run_demo(good, "status\n");
+    EXPECT_EQ(run.status, 0) << good << ": " << run.output;
+  }
+  // One line each: what was wrong, and where to read more.
+  const std::pair<const char*, const char*> bad_options[] = {
+      {"--pace 0", "option '--pace' needs a whole number from 1 to 60, not '0'"},
+      {"-p 61", "option '-p' needs a whole number from 1 to 60, not '61'"},
+      {"--pace=x", "option '--pace' needs a whole number from 1 to 60, not 'x'"},
+      {"--start 25:00:00", "option '--start' needs a time of day as HH:MM:SS, not '25:00:00'"},
+      {"--frobnicate", "unknown or ambiguous option '--frobnicate'"},
+      {"--he", "unknown or ambiguous option '--he'"},
+      {"-z", "unknown option '-z'"},
+      {"--pace", "option '--pace' needs a value"},
+      {"-p", "option '-p' needs a value"},
+      {"--help=1", "option '--help' takes no value"},
+      {"--headless stray", "unexpected argument 'stray'"},
+      {"-- --headless", "unexpected argument '--headless'"},
+  };
+  for (const auto& [args, why] : bad_options) {
+    const BatchRun run = run_demo(args, "");
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_EQ(run.output, "console_demo: " + std::string(why) + "; try 'console_demo --help'\n")
+        << args;
   }
   // Without a terminal and without --headless the program refuses to start.
   const BatchRun run = run_demo("", "");
