@@ -104,6 +104,7 @@ void Console::set_clock(std::string_view text) {
 
 void Console::chain_program(std::string_view name) {
   check_running(*this, "chain_program");
+  host_->normal_time();
   outcome_ = Outcome::kChained;
   chain_target_.clear();
   for (char c : name) {
@@ -113,6 +114,7 @@ void Console::chain_program(std::string_view name) {
 
 void Console::end_program() {
   check_running(*this, "end_program");
+  host_->normal_time();
   outcome_ = Outcome::kEnded;
 }
 

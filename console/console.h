@@ -27,6 +27,8 @@ class Host {
   virtual void pause(Console& console, std::int64_t nanos) = 0;
   // One typed line, echoed on the screen as it is typed; Enter is not part of it.
   virtual std::string read_line(Console& console) = 0;
+  // Back to x1 from any time compression (see Console::normal_time).
+  virtual void normal_time() {}
 };
 
 // How a program run finished.
@@ -73,6 +75,11 @@ class Console {
   bool ended() const { return outcome_ != Outcome::kRunning; }
   Outcome outcome() const { return outcome_; }
   const std::string& chain_target() const { return chain_target_; }  // lower case
+
+  // Time compression ends: the flight has come to a part that must be flown at the pace of
+  // the real clock (the approach is captured). A typed-number prompt, a hand-over and the end
+  // of the flight end it by themselves.
+  void normal_time() { host_->normal_time(); }
 
   // Pacing: every cycle of a program begins with this wait.
   void begin_cycle();

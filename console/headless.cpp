@@ -11,6 +11,8 @@
 
 #include "console/clock.h"
 #include "console/cp437.h"
+#include "console/overlay.h"
+#include "console/pacer.h"
 
 namespace console {
 
@@ -59,6 +61,11 @@ void HeadlessHost::pause(Console& console, std::int64_t nanos) {
 
 void HeadlessHost::spend(Console& console, std::int64_t nanos, bool is_cycle) {
   for (;;) {
+    // Paused, nothing runs: not even granted cycles, which wait for P.
+    if (paused_) {
+      if (!serve_one(console)) quit();
+      continue;
+    }
     if (is_cycle && granted_cycles_ > 0) {
       --granted_cycles_;
       in_granted_cycle_ = true;
@@ -155,6 +162,23 @@ bool parse_seconds(std::string_view text, std::int64_t& nanos) {
 
 }  // namespace
 
+void HeadlessHost::deliver_key(Console& console, std::string key) {
+  if (!waiting_) {
+    if (key == "P" || key == "p") {
+      paused_ = !paused_;
+      return;
+    }
+    if (key == "+" && rate_ < Pacer::kMaxRate) rate_ *= 2;
+    if (key == "-" && rate_ > 1) rate_ /= 2;
+    if (key == "+" || key == "-") return;
+  }
+  console.keys().push(std::move(key));
+}
+
+Screen HeadlessHost::shown_screen(const Console& console) const {
+  return with_notice(console.screen(), time_notice(paused_, rate_));
+}
+
 bool HeadlessHost::serve_one(Console& console) {
   out_.flush();
   std::string line;
@@ -173,7 +197,7 @@ bool HeadlessHost::serve_one(Console& console) {
     out_ << "error: the flight is over ('" << line << "' was not carried out)\n";
   } else if (command == "key") {
     if (auto key = parse_key_name(argument)) {
-      console.keys().push(*key);
+      deliver_key(console, *key);
     } else {
       out_ << "error: unknown key '" << argument << "'\n";
     }
@@ -186,7 +210,7 @@ bool HeadlessHost::serve_one(Console& console) {
            << static_cast<int>(static_cast<unsigned char>(*bad)) << " at position "
            << (bad - argument.begin() + 1) << ")\n";
     } else {
-      for (char c : argument) console.keys().push(std::string(1, c));
+      for (char c : argument) deliver_key(console, std::string(1, c));
     }
   } else if (command == "type" && has_argument) {
     if (typed_lines_.size() >= kMaxTypedLines) {
@@ -210,23 +234,30 @@ bool HeadlessHost::serve_one(Console& console) {
     std::int64_t nanos = 0;
     if (!parse_seconds(argument, nanos)) {
       out_ << "error: run needs seconds such as 7 or 0.5, not '" << argument << "'\n";
-    } else if (nanos > kMaxGrantNs - (waiting_ ? 0 : budget_ns_)) {
-      out_ << "error: run: at most 86400 seconds (one day) may wait to be spent\n";
+    } else if (nanos > (kMaxGrantNs - (waiting_ ? 0 : budget_ns_)) / rate_) {
+      out_ << "error: run: at most 86400 seconds (one day) of program time may wait to be "
+              "spent\n";
+    } else if (paused_) {
+      // The host's time passes; the program's stands still.
     } else if (waiting_) {
-      advance(nanos);  // the time passes while the prompt waits for typing
+      advance(nanos);  // the time passes while the prompt waits for typing (always at x1)
     } else {
-      budget_ns_ += nanos;
+      budget_ns_ += nanos * rate_;
     }
   } else if (command == "screen" && !has_argument) {
-    out_ << screen_text(console.screen()) << ".\n";
+    out_ << screen_text(shown_screen(console)) << ".\n";
   } else if (command == "attrs" && !has_argument) {
-    out_ << attrs_text(console.screen()) << ".\n";
+    out_ << attrs_text(shown_screen(console)) << ".\n";
   } else if (command == "status" && !has_argument) {
     std::string program;
     for (char c : console.program_name()) program += static_cast<char>(std::toupper(c));
     out_ << "program=" << program << " ended=" << (console.ended() ? 1 : 0)
          << " waiting=" << (waiting_ ? 1 : 0) << " clock=" << console.read_clock()
-         << " cycle=" << console.cycle_count() << "\n";
+         << " cycle=" << console.cycle_count();
+    // Only when they differ from running at x1, so that every other answer stays as it was.
+    if (paused_) out_ << " paused=1";
+    if (rate_ > 1) out_ << " rate=" << rate_;
+    out_ << "\n";
   } else if (line.find_first_not_of(' ') == std::string::npos || line.front() == '#') {
     // A blank line asks for nothing; a line that begins with '#' is a comment, so that a
     // script of commands (a flight plan) can explain itself.

@@ -34,6 +34,7 @@ class HeadlessHost : public Host {
   void wait_cycle(Console& console) override;
   void pause(Console& console, std::int64_t nanos) override;
   std::string read_line(Console& console) override;
+  void normal_time() override { rate_ = 1; }
 
   // Serves commands after the program has ended, until "quit" or the end of the input.
   void serve_until_quit(Console& console);
@@ -47,6 +48,11 @@ class HeadlessHost : public Host {
   bool serve_one(Console& console);
   [[noreturn]] void quit();
 
+  // Queues a key as a terminal would deliver it: the time keys act at once, except at a
+  // prompt, where every key is typed into the line.
+  void deliver_key(Console& console, std::string key);
+  // The screen as the front end shows it: the program's, with the pause or rate notice.
+  Screen shown_screen(const Console& console) const;
   // Adds to the virtual time of day, which stays within one day (readings are times of day).
   void advance(std::int64_t nanos);
 
@@ -59,6 +65,10 @@ class HeadlessHost : public Host {
   std::int64_t granted_cycles_ = 0;
   bool in_granted_cycle_ = false;  // the present cycle came from "cycles": its pauses are free
   bool waiting_ = false;           // stopped at a typed-input prompt with no line
+  bool paused_ = false;            // P: no cycle runs and the virtual clock stands still
+  // Time compression: `run S` grants S x rate seconds of program time. Every cycle still
+  // spends one period of program time, so the same cycles read the same clock at any rate.
+  int rate_ = 1;
   std::deque<std::string> typed_lines_;
 };
 

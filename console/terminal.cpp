@@ -28,6 +28,8 @@
 #include "console/clock.h"
 #include "console/cp437.h"
 #include "console/fatal.h"
+#include "console/overlay.h"
+#include "console/pacer.h"
 #include "console/screen_dump.h"
 #include "console/self_path.h"
 #include "console/terminal_keys.h"
@@ -47,11 +49,35 @@ extern "C" void note_signal(int signal_number) {
   pending_signal = signal_number;
 }
 
+volatile std::sig_atomic_t pending_stop = 0;
+
+extern "C" void note_stop(int) {
+  pending_stop = 1;
+}
+
+// Ctrl-Z is handled in the front end's waits rather than by curses in the signal handler, so
+// that the program's clock can stand still while the process is stopped. Like the ending
+// signals, SIGTSTP is let in only while the front end waits.
+void install_stop_handler() {
+  struct sigaction action {};
+  action.sa_handler = note_stop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+// The screen is sent at most this often.
+constexpr std::int64_t kPresentEveryNs = kNanosPerSecond / 30;
+
 // What puts the terminal back as the shell had it, worked out before the flight so that a
 // crash handler can use it with async-signal-safe calls only: the crash may have happened
 // inside malloc or stdio, where curses' own endwin() could deadlock.
 termios saved_modes{};
 bool modes_saved = false;
+// Whether the terminal is in the program's modes, so that a crash after it has been given
+// back (a programming error's message is on the screen) leaves it alone.
+volatile std::sig_atomic_t terminal_taken = 0;
 char reset_bytes[256];
 std::size_t reset_length = 0;
 
@@ -68,6 +94,11 @@ void add_reset_capability(const char* name) {
 // handler was installed with SA_RESETHAND and SA_NODEFER: the signal raised again at its
 // end takes its default action (a core dump, for most) at once.
 extern "C" void leave_on_crash(int signal_number) {
+  if (terminal_taken == 0) {
+    raise(signal_number);
+    return;
+  }
+  terminal_taken = 0;
   if (reset_length > 0) {
     const ssize_t ignored = write(STDOUT_FILENO, reset_bytes, reset_length);
     (void)ignored;
@@ -77,6 +108,7 @@ extern "C" void leave_on_crash(int signal_number) {
 }
 
 void give_terminal_back() {
+  terminal_taken = 0;
   endwin();
 }
 
@@ -108,44 +140,54 @@ bool terminal_size(int& rows, int& columns) {
 class TerminalHost : public Host {
  public:
   TerminalHost(int pace, std::string name)
-      : period_ns_(kNanosPerSecond / pace),
-        name_(std::move(name)),
-        start_local_ns_(local_time_of_day_ns()),
-        start_monotonic_ns_(monotonic_ns()) {}
+      : name_(std::move(name)),
+        pacer_(kNanosPerSecond / pace, local_time_of_day_ns(), monotonic_ns()) {}
 
-  void start();
+  void start(const Console& console);
   // Leaves full-screen mode and restores the terminal as it was.
   void stop() {
+    terminal_taken = 0;
     if (started_) endwin();
     started_ = false;
   }
 
-  // The computer's time of day at start, run on by the steady clock: a daylight-saving change
-  // or a clock correction during a flight must not make one time step an hour long.
-  std::int64_t time_of_day_ns() override {
-    return start_local_ns_ + (monotonic_ns() - start_monotonic_ns_);
-  }
+  // The computer's time of day at start, run on by the steady clock (a daylight-saving change
+  // or a clock correction during a flight must not make one time step an hour long), at the
+  // chosen rate and standing still while the flight is frozen.
+  std::int64_t time_of_day_ns() override { return pacer_.program_ns(monotonic_ns()); }
   void wait_cycle(Console& console) override;
   void pause(Console& console, std::int64_t nanos) override;
   std::string read_line(Console& console) override;
+  void normal_time() override;
 
-  void present(const Screen& screen);
+  // Shows the console's screen, with this front end's notice on row 25.
+  void present(const Console& console);
   [[noreturn]] void leave_on_signal(int signal_number);
 
  private:
+  enum class WaitEnd { kDeadline, kKey, kTiming };
   // Waits until `deadline` (monotonic); keys go to the console's queue. A key that has
-  // arrived ends the wait from `keys_end_from` on; returns whether a key ended it.
-  bool wait_until(Console& console, std::int64_t deadline, std::int64_t keys_end_from);
+  // arrived ends the wait from `keys_end_from` on (kKey). A pause, a rate change, a suspension
+  // or a resize that freezes or thaws the clock ends it at once (kTiming). Without a deadline
+  // the process sleeps until a key or a signal.
+  WaitEnd wait_until(Console& console, std::int64_t deadline, std::int64_t keys_end_from);
   // Moves every key the terminal has into the queue, or into the line while a prompt reads
-  // one; returns whether there was any.
+  // one; the time keys (pause, rate) act at once. Returns whether a key for the program came.
   bool take_keys(Console& console);
-  void handle_resize(const Screen& screen);
+  // A key the front end keeps for itself: P pauses and continues, + and - set the rate.
+  bool time_key(const std::string& key);
+  // Sleeps, showing the screen, for as long as the flight is frozen.
+  void hold_while_frozen(Console& console);
+  // Ctrl-Z: gives the terminal back, stops, and takes it again on fg; the clock stands still.
+  void suspend(Console& console);
+  void handle_resize(const Console& console);
   void draw_cell(int row, int column, const Cell& cell);
 
-  std::int64_t period_ns_;
   std::string name_;
-  std::int64_t start_local_ns_;
-  std::int64_t start_monotonic_ns_;
+  Pacer pacer_;
+  // The wait ended for a change of timing (see WaitEnd::kTiming).
+  bool timing_changed_ = false;
+  std::int64_t last_present_ns_ = 0;
   bool reading_line_ = false;  // a typed-input prompt waits: the cursor shows
   // While a prompt reads, keys go straight to its line, so that a pasted line arrives whole
   // however long (the 15-key queue stands for the keyboard buffer of a busy program). Keys
@@ -156,7 +198,6 @@ class TerminalHost : public Host {
   // a full keyboard buffer drops them, unless the cycle opens a prompt: then they are the rest
   // of a pasted line ("V", the digits and Enter arrive together).
   std::deque<std::string> overflow_;
-  std::int64_t next_deadline_ns_ = 0;
   // A key cut the last cycle's wait short: the next cycle, whose readouts show the key's
   // effect, runs at once.
   bool show_key_ = false;
@@ -168,7 +209,7 @@ class TerminalHost : public Host {
   bool shown_valid_ = false;
 };
 
-void TerminalHost::start() {
+void TerminalHost::start(const Console& console) {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   set_escdelay(25);  // a lone Esc arrives quickly
   // The terminal type is looked up before curses takes the terminal: a refusal leaves the
@@ -192,6 +233,7 @@ void TerminalHost::start() {
   // In the order endwin() would send them: normal video, keypad off, cursor visible, and
   // out of the alternate screen.
   for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) add_reset_capability(name);
+  terminal_taken = 1;
   cbreak();  // Ctrl-C and Ctrl-Z still raise their signals
   noecho();
   nonl();  // Enter arrives as a carriage return
@@ -210,7 +252,7 @@ void TerminalHost::start() {
     // after every update: a pair of its own would cost a colour change at each update.
     init_pair(2, COLOR_BLACK, COLOR_WHITE);  // reverse: black on light grey
   }
-  handle_resize(Screen{});
+  handle_resize(console);
 }
 
 void TerminalHost::draw_cell(int row, int column, const Cell& cell) {
@@ -276,8 +318,18 @@ void TerminalHost::draw_cell(int row, int column, const Cell& cell) {
   mvadd_wch(row - 1, column - 1, &out);
 }
 
-void TerminalHost::handle_resize(const Screen& screen) {
+void TerminalHost::handle_resize(const Console& console) {
+  const bool was_too_small = too_small_;
   too_small_ = LINES < kRows || COLS < kColumns;
+  // The flight is not flown while the pilot cannot see it.
+  if (too_small_ != was_too_small) {
+    timing_changed_ = true;
+    if (too_small_) {
+      pacer_.freeze(Pacer::kTooSmall, monotonic_ns());
+    } else {
+      pacer_.thaw(Pacer::kTooSmall, monotonic_ns());
+    }
+  }
   if (too_small_) {
     erase();
     mvaddnstr(0, 0, "Terminal too small: 80x25 needed", COLS);
@@ -287,11 +339,13 @@ void TerminalHost::handle_resize(const Screen& screen) {
   // Back to a usable size (or a first drawing): everything is sent again.
   clearok(curscr, TRUE);
   shown_valid_ = false;
-  present(screen);
+  present(console);
 }
 
-void TerminalHost::present(const Screen& screen) {
+void TerminalHost::present(const Console& console) {
   if (too_small_) return;
+  last_present_ns_ = monotonic_ns();
+  const Screen screen = with_notice(console.screen(), time_notice(pacer_.frozen_for(Pacer::kPaused), pacer_.rate()));
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);
@@ -309,6 +363,27 @@ void TerminalHost::present(const Screen& screen) {
   refresh();
 }
 
+bool TerminalHost::time_key(const std::string& key) {
+  const std::int64_t now = monotonic_ns();
+  if (key == "P" || key == "p") {
+    if (pacer_.frozen_for(Pacer::kPaused)) {
+      pacer_.thaw(Pacer::kPaused, now);
+    } else {
+      pacer_.freeze(Pacer::kPaused, now);
+    }
+    return true;
+  }
+  if (key == "+") return pacer_.faster(now) || true;
+  if (key == "-") return pacer_.slower(now) || true;
+  return false;
+}
+
+void TerminalHost::normal_time() {
+  if (pacer_.rate() == 1) return;
+  pacer_.set_rate(1, monotonic_ns());
+  timing_changed_ = true;
+}
+
 bool TerminalHost::take_keys(Console& console) {
   bool any = false;
   for (;;) {
@@ -316,10 +391,17 @@ bool TerminalHost::take_keys(Console& console) {
     const int kind = get_wch(&ch);
     if (kind == ERR) return any;
     if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
-      handle_resize(console.screen());
+      handle_resize(console);
     } else if (auto key = program_key(kind == KEY_CODE_YES, static_cast<unsigned>(ch))) {
+      // At a prompt every key is typed into the line, the time keys included.
+      const bool typing = line_ != nullptr && !line_done_;
+      if (!typing && time_key(*key)) {
+        timing_changed_ = true;
+        present(console);
+        continue;
+      }
       any = true;
-      if (line_ != nullptr && !line_done_) {
+      if (typing) {
         line_done_ = console.edit_line(*line_, *key);
       } else if (console.keys().size() < KeyQueue::kCapacity) {
         console.keys().push(std::move(*key));
@@ -330,20 +412,28 @@ bool TerminalHost::take_keys(Console& console) {
   }
 }
 
-bool TerminalHost::wait_until(Console& console, std::int64_t deadline, std::int64_t keys_end_from) {
+TerminalHost::WaitEnd TerminalHost::wait_until(Console& console, std::int64_t deadline,
+                                               std::int64_t keys_end_from) {
   bool key_arrived = false;
+  timing_changed_ = false;
   for (;;) {
     if (pending_signal != 0) leave_on_signal(pending_signal);
+    if (pending_stop != 0) suspend(console);
     key_arrived = take_keys(console) || key_arrived;
+    if (timing_changed_) return WaitEnd::kTiming;
     const std::int64_t now = monotonic_ns();
-    if (key_arrived && now >= keys_end_from) return true;
-    if (now >= deadline) return false;
+    if (key_arrived && now >= keys_end_from) return WaitEnd::kKey;
+    if (now >= deadline) return WaitEnd::kDeadline;
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     const std::int64_t wake = key_arrived ? std::min(deadline, keys_end_from) : deadline;
-    const std::int64_t timeout_ns = std::min(wake - now, kNanosPerSecond);
-    const timespec timeout{static_cast<time_t>(timeout_ns / kNanosPerSecond),
-                           static_cast<long>(timeout_ns % kNanosPerSecond)};
-    const int ready = ppoll(&fd, 1, &timeout, &mask_while_waiting);
+    timespec timeout{};
+    if (wake != kNever) {
+      const std::int64_t timeout_ns = wake - now;
+      timeout = {static_cast<time_t>(timeout_ns / kNanosPerSecond),
+                 static_cast<long>(timeout_ns % kNanosPerSecond)};
+    }
+    // Without a deadline nothing wakes the process but a key or a signal.
+    const int ready = ppoll(&fd, 1, wake != kNever ? &timeout : nullptr, &mask_while_waiting);
     if (ready < 0 && errno != EINTR) leave_on_signal(SIGHUP);
     if (ready > 0) {
       int waiting_bytes = 0;
@@ -356,40 +446,97 @@ bool TerminalHost::wait_until(Console& console, std::int64_t deadline, std::int6
   }
 }
 
-// The cycles keep to deadlines one period apart; the first cycle, and the first after a pause
-// or a typed line, runs at once. A key's effect shows only in the readouts of the cycle after
-// the one that reads it, so a key cuts the wait short: those two cycles run at once and the
-// next waits for its own deadline, which keeps the pace. A key cuts short only the last period
-// before a deadline, so keys in quick succession cannot run the cycles further ahead.
+void TerminalHost::hold_while_frozen(Console& console) {
+  while (pacer_.frozen()) {
+    present(console);
+    wait_until(console, kNever, kNever);
+  }
+}
+
+void TerminalHost::suspend(Console& console) {
+  pending_stop = 0;
+  const std::int64_t now = monotonic_ns();
+  pacer_.freeze(Pacer::kStopped, now);
+  endwin();
+  // Stop for real: the default action, let in for this moment only.
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, nullptr);
+  sigset_t just_stop;
+  sigemptyset(&just_stop);
+  sigaddset(&just_stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &just_stop, nullptr);
+  raise(SIGTSTP);
+  // Continued (fg).
+  sigprocmask(SIG_BLOCK, &just_stop, nullptr);
+  install_stop_handler();
+  reset_prog_mode();
+  int rows = 0, columns = 0;
+  if (terminal_size(rows, columns) && (rows != LINES || columns != COLS)) {
+    resize_term(rows, columns);
+  }
+  pacer_.thaw(Pacer::kStopped, monotonic_ns());
+  timing_changed_ = true;
+  handle_resize(console);  // everything is drawn again
+}
+
+// The cycles keep to deadlines one period apart (in the program's time, so that at any rate
+// each cycle is due when it would be at x1). The first cycle, and the first after a typed line
+// or a pause of the program's own, runs at once. A key's effect shows only in the readouts of
+// the cycle after the one that reads it, so a key cuts the wait short: those two cycles run at
+// once and the next waits for its own deadline, which keeps the pace. A key cuts short only
+// the last period before a deadline, so keys in quick succession cannot run the cycles further
+// ahead. The screen is sent at most 30 times a second: at a high rate the cycles in between
+// change the cell buffer only.
 void TerminalHost::wait_cycle(Console& console) {
   overflow_.clear();
-  present(console.screen());
+  hold_while_frozen(console);
+  std::int64_t deadline = pacer_.next_deadline(monotonic_ns());
   const std::int64_t now = monotonic_ns();
-  if (next_deadline_ns_ == 0) {
-    next_deadline_ns_ = now;
-  } else if (now - next_deadline_ns_ > period_ns_) {
-    // After a long stall (a suspension) start afresh instead of running the missed cycles
-    // back to back.
-    next_deadline_ns_ = now + period_ns_;
-  } else {
-    next_deadline_ns_ += period_ns_;
+  if (now - last_present_ns_ >= kPresentEveryNs || deadline - now >= kPresentEveryNs ||
+      show_key_) {
+    present(console);
   }
   if (show_key_) {
     show_key_ = false;
     return;
   }
-  show_key_ = wait_until(console, next_deadline_ns_, next_deadline_ns_ - period_ns_);
+  for (;;) {
+    switch (wait_until(console, deadline, pacer_.period_start())) {
+      case WaitEnd::kDeadline:
+        return;
+      case WaitEnd::kKey:
+        show_key_ = true;
+        return;
+      case WaitEnd::kTiming:
+        // Paused, suspended or too small: wait for the flight to go on, then for the rest of
+        // this cycle's period, which the frozen time did not use up.
+        hold_while_frozen(console);
+        deadline = pacer_.deadline();
+        break;
+    }
+  }
 }
 
+// The program's own pauses (the briefing screens) last their length in real time whatever the
+// rate; time spent frozen does not count.
 void TerminalHost::pause(Console& console, std::int64_t nanos) {
-  present(console.screen());
-  wait_until(console, monotonic_ns() + nanos, std::numeric_limits<std::int64_t>::max());
-  next_deadline_ns_ = 0;
+  std::int64_t left = nanos;
+  while (left > 0) {
+    hold_while_frozen(console);
+    present(console);
+    const std::int64_t start = monotonic_ns();
+    wait_until(console, start + left, kNever);
+    left -= monotonic_ns() - start;
+  }
+  pacer_.restart();
 }
 
 std::string TerminalHost::read_line(Console& console) {
   std::string line;
   reading_line_ = true;
+  normal_time();  // the pilot types at the pace of the real clock
   // Keys typed ahead reach the line first, as they would from a keyboard.
   line_done_ = false;
   while (!line_done_) {
@@ -408,14 +555,17 @@ std::string TerminalHost::read_line(Console& console) {
   }
   overflow_.clear();
   line_ = &line;
+  // The program's time runs on while the prompt waits (only a suspension or a terminal too
+  // small to see stops it); the time step after the line covers the wait.
   while (!line_done_) {
-    present(console.screen());
-    wait_until(console, std::numeric_limits<std::int64_t>::max(), 0);
+    hold_while_frozen(console);
+    present(console);
+    wait_until(console, kNever, 0);
   }
   line_ = nullptr;
   reading_line_ = false;
-  present(console.screen());
-  next_deadline_ns_ = 0;
+  present(console);
+  pacer_.restart();
   return line;
 }
 
@@ -439,8 +589,11 @@ void install_signal_handlers() {
   }
   // A parent may have blocked them (a mask is inherited): the waits let them in whatever
   // the program started with, or Ctrl-C would be dead.
+  // Installed before curses starts, which then leaves Ctrl-Z to us.
+  install_stop_handler();
+  sigaddset(&ending_signals, SIGTSTP);
   sigprocmask(SIG_BLOCK, &ending_signals, &mask_while_waiting);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) {
     sigdelset(&mask_while_waiting, signal_number);
   }
   struct sigaction crash {};
@@ -478,11 +631,11 @@ void run_in_terminal(const Options& options, const Program& program, const std::
   console.restart_program(program.name);
   if (options.clock_offset_given) console.set_clock_offset_ns(options.clock_offset_ns);
   if (options.start_given) console.set_clock(clock_text_at(options.start_s * kNanosPerSecond));
-  host.start();
+  host.start(console);
   set_fatal_hook(give_terminal_back);
   program.run(console);
   set_fatal_hook(nullptr);
-  host.present(console.screen());
+  host.present(console);
 
   if (console.outcome() == Outcome::kChained) {
     const std::string target = console.chain_target();

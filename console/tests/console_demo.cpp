@@ -1,6 +1,6 @@
 // A small program on the console layer, for the front-end tests: a box, reverse video, a
 // readout, a text on row 25; it shows each key it reads, asks for a number on "N", pauses
-// on "P", crashes on "!", hands over on "C" (to itself) or "X" (to a missing program) and ends on
+// on "D", crashes on "!", hands over on "C" (to itself) or "X" (to a missing program) and ends on
 // "Q".
 
 #include <array>
@@ -70,7 +70,7 @@ void demo(console::Console& c) {
       const float value = c.input_line("NUMBER ");
       c.print_text("GOT", false);
       c.print_number(value, true);
-    } else if (key == "P") {
+    } else if (key == "D") {
       console::delay_loop(c, 2000);
       c.print_text("PAUSED " + c.read_clock(), true);
     } else {
@@ -86,7 +86,7 @@ void demo(console::Console& c) {
 int main(int argc, char** argv) {
   const std::array programs{
       console::Program{"console_demo", demo, "Console front-end demo.",
-                       "  any key shows its code; N number, P pause, C chain, X chain to nothing, "
+                       "  any key shows its code; N number, D delay, C chain, X chain to nothing, "
                        "~ draw off the screen, ! crash, Q quit\n"}};
   return console::run_main(argc, argv, programs);
 }

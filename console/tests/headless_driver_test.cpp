@@ -66,7 +66,7 @@ TEST(HeadlessDriver, CyclesKeysTypedLinesAndTime) {
 
 TEST(HeadlessDriver, PausesPassWholeUnderCyclesAndWaitForRunTime) {
   const BatchRun run =
-      run_demo("--headless", "key P\ncycles 1\nstatus\nrun 1.9\nstatus\nrun 0.1\nstatus\n");
+      run_demo("--headless", "key D\ncycles 1\nstatus\nrun 1.9\nstatus\nrun 0.1\nstatus\n");
   ASSERT_EQ(run.status, 0);
   const auto& out = run.lines;
   ASSERT_EQ(out.size(), 3u);

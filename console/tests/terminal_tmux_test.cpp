@@ -183,7 +183,7 @@ TEST(Terminal, HandOverKeepsTheTerminalAndTheTimeOfDay) {
   tmux.send_keys("C");
   // The new program clears its screen and draws afresh: the key line is gone.
   ASSERT_TRUE(tmux.wait_for([&] { return tmux.capture().find("KEY 55") == std::string::npos; }));
-  tmux.send_keys("P");
+  tmux.send_keys("D");
   ASSERT_TRUE(tmux.wait_for_text("PAUSED"));
   EXPECT_NE(tmux.capture().find("PAUSED 07:59:0"), std::string::npos)
       << "the time of day runs on from the first program";

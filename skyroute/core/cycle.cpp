@@ -55,6 +55,8 @@ void time_step() {
   } else {
     navigation_step();
     vor_step();
+    // Nobody arrives on the final approach in compressed time.
+    if (s.approach_mode == 1.0f) con().normal_time();
     // Reaching the ground before the final approach ends the flight, even in the cycle in
     // which the VOR step has just captured the approach.
     if (s.altitude_ft <= 0.0f) {
