@@ -16,6 +16,7 @@
 #include <string>
 
 #include "chart/chart.h"
+#include "chart/tests/decimal_comma_locale.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ std::string read_file(const std::filesystem::path& path) {
 
 // print_chart() in a child with LC_ALL=`locale` and standard output on `out_path` (a file it
 // creates, or a device such as /dev/full).
-Printed print_in_child(const char* locale, const std::string& out_path) {
+Printed print_in_child(const char* locale, const std::string& out_path,
+                       const std::string& locpath = {}) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("chart-print-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -44,6 +46,7 @@ Printed print_in_child(const char* locale, const std::string& out_path) {
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("LC_ALL", locale, 1);
+    if (!locpath.empty()) setenv("LOCPATH", locpath.c_str(), 1);
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0) _exit(99);
@@ -80,6 +83,18 @@ TEST(PrintChart, Utf8InAUtf8Locale) {
   if (newlocale(LC_ALL_MASK, "C.UTF-8", nullptr) == nullptr) GTEST_SKIP() << "no C.UTF-8 here";
   const auto path = temporary_output();
   const Printed printed = print_in_child("C.UTF-8", path);
+  std::filesystem::remove(path);
+  EXPECT_EQ(printed.status, 0);
+  EXPECT_EQ(printed.out, chart::render_chart(true));
+  EXPECT_EQ(printed.err, "");
+}
+
+// A locale that writes 2,5 for 2.5 still gets the chart's own numbers, in UTF-8.
+TEST(PrintChart, ADecimalCommaLocaleChangesNoNumber) {
+  const std::string locpath = chart::testing::decimal_comma_locpath();
+  if (locpath.empty()) GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 here";
+  const auto path = temporary_output();
+  const Printed printed = print_in_child(chart::testing::kDecimalCommaLocale, path, locpath);
   std::filesystem::remove(path);
   EXPECT_EQ(printed.status, 0);
   EXPECT_EQ(printed.out, chart::render_chart(true));

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include "chart/tests/decimal_comma_locale.h"
 
 namespace {
 
@@ -53,13 +57,18 @@ TEST(ChartFormats, Numbers) {
 
 // A locale with a decimal comma must not reach the chart's numbers.
 TEST(ChartFormats, IgnoreTheLocalesDecimalComma) {
+  const std::string locpath = chart::testing::decimal_comma_locpath();
+  if (locpath.empty()) GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 here";
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
-    GTEST_SKIP() << "no de_DE.UTF-8 locale here";
-  }
+  setenv("LOCPATH", locpath.c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, chart::testing::kDecimalCommaLocale), nullptr);
+  char with_comma[16];
+  std::snprintf(with_comma, sizeof with_comma, "%.1f", 2.5);
   const std::string half = chart::plain_number(2.5f);
   const std::string distance = chart::fixed(14.04, 1);
   std::setlocale(LC_NUMERIC, saved.c_str());
+  unsetenv("LOCPATH");
+  EXPECT_STREQ(with_comma, "2,5") << "the locale is not in effect";
   EXPECT_EQ(half, "2.5");
   EXPECT_EQ(distance, "14.0");
 }
