@@ -42,7 +42,7 @@ std::string degrees(float value) {
 // "46 24.7" for 46.412: whole degrees and minutes to a tenth.
 std::string degrees_minutes(float value_deg) {
   const long tenths = std::lround(static_cast<double>(value_deg) * 600.0);
-  char text[24];
+  char text[64];
   std::snprintf(text, sizeof text, "%2ld %02ld.%ld", tenths / 600, tenths % 600 / 10, tenths % 10);
   return text;
 }
@@ -197,7 +197,7 @@ PageText stations_page() {
             [](const auto& a, const auto& b) { return a.freq_mhz < b.freq_mhz; });
   page.line("  MHz     Latitude    Longitude    ILS radial   Runway heading");
   for (const auto& station : stations) {
-    char freq[16];
+    char freq[48];
     std::snprintf(freq, sizeof freq, "%ld.%ld", std::lround(station.freq_mhz * 10.0f) / 10,
                   std::lround(station.freq_mhz * 10.0f) % 10);
     std::string row = "  " + std::string(freq) + "   " + degrees_minutes(station.lat_deg) +

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,7 +81,9 @@ TEST(PrintChart, PlainAsciiInTheCLocale) {
 }
 
 TEST(PrintChart, Utf8InAUtf8Locale) {
-  if (newlocale(LC_ALL_MASK, "C.UTF-8", nullptr) == nullptr) GTEST_SKIP() << "no C.UTF-8 here";
+  const locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", nullptr);
+  if (utf8 == nullptr) GTEST_SKIP() << "no C.UTF-8 here";
+  freelocale(utf8);
   const auto path = temporary_output();
   const Printed printed = print_in_child("C.UTF-8", path);
   std::filesystem::remove(path);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -51,15 +50,22 @@ std::string prose(const std::vector<help::HelpPage>& pages) {
 // The keys in a key list's first column: "  F / S      text" gives F and S, "  , / . / /"
 // gives , . and /, "  8 2    text" gives 8 and 2. A line without a key column (prose
 // that runs on from the list) gives none. Keys are one character or a function key.
+bool is_key(const std::string& token) {
+  if (token.size() == 1) return true;
+  if (token == "Esc") return true;
+  return token.size() <= 3 && token[0] == 'F' &&
+         std::all_of(token.begin() + 1, token.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::set<std::string> listed_keys(const std::string& list) {
-  static const std::regex entry(R"(^  (\S+(?: \S+)*)(?:  +\S.*)?$)");
-  static const std::regex key(R"(^(?:.|F[0-9]{1,2}|Esc)$)");
   std::set<std::string> keys;
   std::istringstream in(list);
   for (std::string line; std::getline(in, line);) {
-    std::smatch m;
-    if (!std::regex_match(line, m, entry) || line.find("  ", 2) == std::string::npos) continue;
-    const std::string column = m[1];
+    // Two blanks, the key column, and two or more blanks before the description.
+    if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ') continue;
+    const std::size_t gap = line.find("  ", 2);
+    if (gap == std::string::npos) continue;
+    const std::string column = line.substr(2, gap - 2);
     std::vector<std::string> tokens;
     if (column.find(" / ") != std::string::npos) {
       for (std::size_t pos = 0;;) {
@@ -73,10 +79,7 @@ std::set<std::string> listed_keys(const std::string& list) {
       for (std::string word; words >> word;) tokens.push_back(word);
     }
     // A column with anything but keys in it is prose that happens to start at the indent.
-    if (!std::all_of(tokens.begin(), tokens.end(),
-                     [](const std::string& t) { return std::regex_match(t, key); })) {
-      continue;
-    }
+    if (!std::all_of(tokens.begin(), tokens.end(), is_key)) continue;
     keys.insert(tokens.begin(), tokens.end());
   }
   return keys;
@@ -162,7 +165,8 @@ TEST(HelpPages, ExplainEveryKeyOfTheProgramsKeyList) {
 
 TEST(HelpPages, KeyListsAreReadAsTheProgramsWriteThem) {
   EXPECT_EQ(listed_keys("  F / S      throttle\n  , / . / /  rudder\n  8 2    nose\n"
-                        "  Rotate with 2 at 150 knots or more, flaps down;\n  F1 ?   help\n"),
+                        "  Rotate with 2 at 150 knots or more, flaps down;\n  F1 ?   help\n"
+                        "  above 1,800 feet  SKYROUTE takes over.\n           (wheels up)\n"),
             (std::set<std::string>{"F", "S", ",", ".", "/", "8", "2", "F1", "?"}));
 }
 
