@@ -2,7 +2,7 @@
 """Terminal output and CPU in the steady cruise.
 
 SKYROUTE runs on an 80x25 pseudo-terminal (TERM=xterm-256color, UTF-8) at the default pace
-with no keys. Everything it writes is fed to a terminal model (terminal_model.py). The first
+with no keys. Everything it writes is fed to a terminal (pyte, through terminal_model.py). The first
 full draw is the moment the model shows exactly the screen the headless driver shows after the
 first cycle of the same flight (--start 12:00:00 on both). From then on, for the given number
 of seconds:
@@ -66,7 +66,7 @@ def main():
     sent = 0
     least = 0
     idle_updates = 0
-    colours = (term.fg, term.bg) if not term.reverse else (term.bg, term.fg)
+    colours = term.colours()
     sizes = []
     for group in bursts(window, 0.05):
         before = term.snapshot()
@@ -81,7 +81,7 @@ def main():
         if changed == 0:
             idle_updates += 1
     if term.unknown:
-        print("cruise: sequences the terminal model does not know:", term.unknown)
+        print("cruise: sequences the terminal (pyte) does not know:", term.unknown)
 
     seconds = args.seconds
     cycles = int(seconds * args.pace)

@@ -5,7 +5,7 @@ SKYROUTE runs in the cruise on an 80x25 pseudo-terminal at the default pace. The
 writes S or F in turn (thrust one step back, one step forward), each at a random moment after
 the effect of the one before, so that its phase against the cycles is uniform. The latency of a
 key is the time from writing its byte to the arrival of the first piece of output that moves
-the thrust marker (column 12, rows 2 to 8) in the terminal model.
+the thrust marker (column 12, rows 2 to 8) on the terminal (pyte).
 
 A key shows in the readouts of the cycle after the one that reads it, so each key needs two
 cycles. The measurement against the target spaces the keys 2 to 4 cycle periods apart (at
@@ -29,7 +29,7 @@ MARKER_ROWS = range(1, 8)
 
 
 def marker(term):
-    return tuple(term.cells[r][MARKER_COLUMN] for r in MARKER_ROWS)
+    return tuple(term.cell(r, MARKER_COLUMN) for r in MARKER_ROWS)
 
 
 def run_keys(program, pace, keys, spacing, rng):

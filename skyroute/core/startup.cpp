@@ -6,38 +6,11 @@
 #include "console/clock.h"
 #include "skyroute/core/panel.h"
 #include "skyroute/core/state.h"
+#include "skyroute/core/stations.h"
 
 namespace skyroute {
 
 namespace {
-
-struct Station {
-  float freq_mhz, lat_deg, long_deg, ils_radial_deg, runway_heading_deg;
-};
-
-// Latitudes north, longitudes west. Six stations have an ILS: its capture radial and the
-// final approach course; the others hold 0 in both.
-// clang-format off
-constexpr Station kStationTable[kStations] = {
-    // MHz   lat N     long W    ILS radial, runway heading
-    {115.9f, 40.633f,  73.773f,  238.0f, 28.0f  },  // 0
-    {113.8f, 40.202f,  74.495f,  0.0f,   0.0f   },  // 1
-    {112.7f, 42.358f,  70.993f,  240.0f, 30.0f  },  // 2
-    {117.7f, 41.282f,  70.027f,  0.0f,   0.0f   },  // 3
-    {117.8f, 42.743f,  73.802f,  0.0f,   0.0f   },  // 4
-    {112.2f, 46.412f,  84.315f,  90.0f,  217.0f },  // 5
-    {117.4f, 38.35f,   81.77f,   0.0f,   0.0f   },  // 6
-    {115.5f, 40.917f,  77.993f,  299.0f, 164.0f },  // 7
-    {116.4f, 42.928f,  78.647f,  166.0f, 42.0f  },  // 8
-    {113.6f, 41.358f,  82.162f,  0.0f,   0.0f   },  // 9
-    {116.9f, 42.967f,  83.742f,  0.0f,   0.0f   },  // 10
-    {117.0f, 44.555f,  88.195f,  0.0f,   0.0f   },  // 11
-    {112.3f, 41.547f,  88.318f,  0.0f,   0.0f   },  // 12
-    {117.9f, 39.495f,  76.978f,  0.0f,   0.0f   },  // 13
-    {115.7f, 42.048f,  83.458f,  0.0f,   0.0f   },  // 14
-    {112.8f, 39.637f,  75.303f,  341.0f, 75.0f  },  // 15
-};
-// clang-format on
 
 // Labels 17-19 are part of the list but never printed.
 constexpr const char* kPanelLabelTexts[kPanelLabels] = {
@@ -120,12 +93,12 @@ void set_initial_state() {
   s.prev_pitch_deg = 10.0f;
   s.prev_heading_deg = 75.0f;
   s.prev_altitude_ft = 1900.0f;
-  s.omega_lat_deg = 39.0f;
-  s.omega_lat_min = 52.0f;
-  s.omega_long_deg = 75.0f;
-  s.omega_long_min = 15.0f;
-  s.step_lat_deg = s.fix_lat_deg = s.dr_lat_deg = 39.8667f;
-  s.step_long_deg = s.fix_long_deg = s.dr_long_deg = 75.25f;
+  s.omega_lat_deg = kStartOmegaLatDeg;
+  s.omega_lat_min = kStartOmegaLatMin;
+  s.omega_long_deg = kStartOmegaLongDeg;
+  s.omega_long_min = kStartOmegaLongMin;
+  s.step_lat_deg = s.fix_lat_deg = s.dr_lat_deg = kStartLatDeg;
+  s.step_long_deg = s.fix_long_deg = s.dr_long_deg = kStartLongDeg;
   s.vor_freq_set_mhz = 0.0f;
   s.vor_flag = "OUT ";
   s.vor_radial_deg = 0.0f;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "skyroute/core/state.h"
+#include "skyroute/flight/gate.h"
 #include "skyroute/flight/rhumb.h"
 
 namespace skyroute {
@@ -10,16 +11,9 @@ namespace skyroute {
 namespace {
 
 constexpr float kNothingTuned = 0.0f;
-constexpr float kRangeNm = 300.0f;
 constexpr float kNoDme = 999.9f;
 constexpr float kToFromLimitDeg = 90.0f;  // further off the selected radial reads TO
 constexpr float kCentreCol = 40.0f;       // one column per degree either side
-constexpr float kGateNearNm = 10.0f;
-constexpr float kGateFarNm = 12.0f;
-constexpr float kGateCeilingFt = 4000.0f;
-constexpr float kGateHalfWidthDeg = 2.5f;
-constexpr float kLatchedHalfWidthDeg = 9.0f;
-constexpr float kCaptureHeadingDeg = 1.0f;
 constexpr int kLampRow = 19;
 constexpr int kLampCol = 22;
 
@@ -80,7 +74,7 @@ void vor_step() {
       s.vor_lat_deg[station], s.vor_long_deg[station], s.dr_lat_deg, s.dr_long_deg);
   float radial = bearing.course_deg;
   const float distance = bearing.distance_nm;
-  if (distance > kRangeNm) {
+  if (distance > kVorRangeNm) {
     receiver_out();
     return;
   }
@@ -141,7 +135,7 @@ void vor_step() {
 
   const bool on_runway_heading = s.heading_deg >= s.tuned_runway_heading_deg - kCaptureHeadingDeg &&
                                  s.heading_deg <= s.tuned_runway_heading_deg + kCaptureHeadingDeg;
-  if (!on_runway_heading || s.rudder_pos != 0) return;
+  if (!on_runway_heading || s.rudder_pos != kRudderCentredPos) return;
 
   // Capture: from the next cycle on the main cycle flies the final approach instead.
   s.ils_captured = 0;

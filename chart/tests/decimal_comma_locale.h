@@ -1,0 +1,41 @@
+#pragma once
+// A locale that writes numbers with a decimal comma (de_DE.UTF-8), for the tests that show
+// the chart does not depend on the locale's numbers. Few machines have it installed, so it is
+// built with localedef into a temporary folder, once per test program, to be found through
+// LOCPATH.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace chart::testing {
+
+inline constexpr const char* kDecimalCommaLocale = "de_DE.UTF-8";
+
+// The folder to put in LOCPATH, or an empty string when the locale cannot be built here.
+// The folder is removed when the test program ends.
+inline std::string decimal_comma_locpath() {
+  struct Built {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("chart-locales-" + std::to_string(getpid()));
+    bool ok = false;
+    Built() {
+      std::filesystem::create_directories(dir);
+      const std::string command = std::string("localedef -i de_DE -f UTF-8 '") + dir.string() +
+                                  "/" + kDecimalCommaLocale + "' >/dev/null 2>&1";
+      // localedef may report warnings with a non-zero status and still write the locale.
+      (void)std::system(command.c_str());
+      ok = std::filesystem::exists(dir / kDecimalCommaLocale);
+    }
+    ~Built() {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+  };
+  static const Built built;
+  return built.ok ? built.dir.string() : std::string();
+}
+
+}  // namespace chart::testing

@@ -1,0 +1,24 @@
+#pragma once
+// Whole-text comparisons for the chart: against a fixture file, and against a copy kept
+// between two marker lines of another file (the README, the manual page). With
+// AIRLINER_UPDATE_FIXTURES set the file is rewritten instead, as for the screen fixtures.
+
+#include <functional>
+#include <string>
+
+namespace chart::testing {
+
+// Compares `actual` with the file at `relative_path` (from the source tree's top). Returns
+// an empty string when they agree, else the differing lines and the command that rewrites
+// the file.
+std::string compare_with_text_fixture(const std::string& actual, const std::string& relative_path);
+
+// The lines strictly between the line `begin` and the line `end` of the file at
+// `relative_path`, compared with `expected`. Returns an empty string when they agree, or when
+// `optional` and the file or a marker is missing; else a report. With AIRLINER_UPDATE_FIXTURES
+// set, those lines are replaced by `expected` and the rest of the file is left as it was.
+std::string compare_marked_block(const std::string& relative_path, const std::string& begin,
+                                 const std::string& end, const std::string& expected,
+                                 bool optional = false);
+
+}  // namespace chart::testing

@@ -1,0 +1,227 @@
+// SKYROUTE's help: its keys, what to do in the present phase, and the stations. The gate's
+// numbers and the stations come from the program's own tables.
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "help/common.h"
+#include "help/help.h"
+#include "help/page.h"
+#include "skyroute/core/stations.h"
+#include "skyroute/flight/gate.h"
+
+namespace help {
+
+namespace {
+
+// A number as a reader writes it: "4,000", "12", "2.5". Independent of the locale, which
+// the terminal front end may have set.
+std::string quote(float value) {
+  if (value == std::trunc(value)) {
+    const std::string digits = std::to_string(static_cast<long>(std::fabs(value)));
+    std::string text = value < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+      text += digits[i];
+    }
+    return text;
+  }
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string degrees(float value) {
+  return quote(value) + (value == 1.0f ? " degree" : " degrees");
+}
+
+// "46 24.7" for 46.412: whole degrees and minutes to a tenth.
+std::string degrees_minutes(float value_deg) {
+  const long tenths = std::lround(static_cast<double>(value_deg) * 600.0);
+  char text[64];
+  std::snprintf(text, sizeof text, "%2ld %02ld.%ld", tenths / 600, tenths % 600 / 10, tenths % 10);
+  return text;
+}
+
+std::string three_digits(float course_deg) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%03ld", std::lround(course_deg));
+  return text;
+}
+
+bool has_ils(const skyroute::Station& station) {
+  return station.ils_radial_deg != 0.0f || station.runway_heading_deg != 0.0f;
+}
+
+PageText keys_page() {
+  PageText page("the keys");
+  page.line("Letters may be typed in either case; keypad and top-row digits work alike.")
+      .line()
+      .key("F S", "thrust: one step toward MAX / toward IDLE")
+      .key("Q", "reverse thrust (on the runway only)")
+      .key(", . /", "rudder left / right / centre")
+      .key("2 8", "nose up / nose down: 5 degrees a press, 1 with the flaps down")
+      .key("M", "pitch to 0 in the cruise (the pitch marker stays)")
+      .key("6", "level in the cruise; on final approach the flare (pitch +1)")
+      .key("L W", "flaps / wheels: up or down")
+      .key("V", "tune the VOR: type the frequency, then Enter")
+      .key("R", "select a radial: type it, then Enter")
+      .key("A", "select the radial the aircraft is on now")
+      .key("G", "go around (final approach, in the air): the flight ends there")
+      .line();
+  flight_keys(page);
+  page.line().line("While a VOR prompt waits, the keys go into the number; Enter ends it.");
+  return page;
+}
+
+PageText cruise_page() {
+  PageText page("in the cruise");
+  const std::string indent(10, ' ');
+  page.line("Navigating by VOR and DME")
+      .wrapped("V, the frequency (for example 112.8) and Enter. A station is received within " +
+                   quote(skyroute::kVorRangeNm) +
+                   " nm, else the flag shows OUT. The stations are listed on the last page.",
+               "  Tune    ", indent)
+      .wrapped("R and a radial from 0 to 359, then Enter; or A: the radial you are on now.",
+               "  Radial  ", indent)
+      .wrapped(
+          "FROM: you are on the selected radial's side of the station; TO: on the far "
+          "side, more than 90 degrees away from it.",
+          "  Flag    ", indent)
+      .wrapped(
+          "the arrow under .....:..... stands on the side of the selected course while "
+          "you fly along it: steer toward it. One dot a degree, 5 either side.",
+          "  Needle  ", indent)
+      .wrapped("the distance to the station in nautical miles.", "  DME     ", indent)
+      .line()
+      .line("Flying")
+      .wrapped(
+          "The rudder stays where you put it, and the aircraft keeps turning until you "
+          "centre it with /: one notch turns 1 degree a cycle, two 10, three 20, four 30. "
+          "The nose keys 2 and 8 climb and descend; 6 levels the aircraft. The airspeed "
+          "follows the thrust and the pitch. Keep the altitude above 0.",
+          "  ", "  ");
+  return page;
+}
+
+PageText gate_page() {
+  using namespace skyroute;
+  PageText page("to the approach gate");
+  const std::string steps[] = {
+      "Choose a station with an ILS (see the last page) and tune it: V and its frequency.",
+      "Select its ILS radial with R, and fly to the gate: " + quote(kGateNearNm) + " to " +
+          quote(kGateFarNm) + " nm from the station (the DME) on that radial, within " +
+          degrees(kGateHalfWidthDeg) + " of it, at " + quote(kGateCeilingFt) +
+          " feet or lower. The MARKER lamp lights in the gate.",
+      "With the lamp lit, turn onto the station's runway heading (within " +
+          degrees(kCaptureHeadingDeg) +
+          ") and centre the rudder (/): the final approach begins and the ILS takes over. "
+          "Once the lamp is lit the radial may be up to " +
+          degrees(kLatchedHalfWidthDeg) + " off while you turn."};
+  int number = 0;
+  for (const auto& step : steps) {
+    const std::string first = " " + std::to_string(++number) + ". ";
+    page.wrapped(step, first, std::string(first.size(), ' '));
+  }
+  page.line().wrapped(
+      "The gate's radial and the runway heading differ from station to station; the last page "
+      "lists them, and skyroute --chart prints a map of them.",
+      " ", " ");
+  return page;
+}
+
+PageText final_page() {
+  PageText page("on final approach");
+  page.wrapped(
+          "The approach begins about 6 nm before the runway, where the glide path is "
+          "1,800 feet high; it comes down at 2.8 degrees.",
+          "", "  ")
+      .line()
+      .line("The ILS (the box at the lower left)")
+      .wrapped(
+          "The vertical needle is the runway's centre line, the horizontal one the glide "
+          "path; the O is you. Steer toward the needles: each step is a quarter of a "
+          "degree.",
+          "  ", "  ")
+      .wrapped(", and . turn the aircraft one degree a press; the rudder springs back.", "  ", "  ")
+      .wrapped("2 and 8 move the nose, one degree a press with the flaps down.", "  ", "  ")
+      .line()
+      .wrapped(
+          "The MARKER lamp lights over the outer marker (about 6 nm before the runway) "
+          "and the middle marker (under 1 nm) while you are within 2.5 degrees of the "
+          "centre line.",
+          "", "  ")
+      .wrapped("RADAR ALT shows your height above the runway.", "", "  ")
+      .wrapped(
+          "About 2 nm out the runway appears at the right; the arrow under it shows where "
+          "you are across it, under the middle when on the centre line.",
+          "", "  ");
+  return page;
+}
+
+PageText landing_page() {
+  PageText page("the landing");
+  const char* const steps[] = {
+      "Wheels down (W) and flaps down (L) in good time: the flaps slow the aircraft and make "
+      "the pitch steps 1 degree.",
+      "Follow the needles down the glide path. Thrust to IDLE (S) before the flare.",
+      "At 80 feet or lower, press 6: the flare, nose up 1 degree. At IDLE the aircraft then "
+      "sinks 300 feet a minute, with more thrust 1,800.",
+      "Touch down with the nose at 0 or 1 degree and the wheels down, past the threshold, "
+      "before the far end (the runway is 10,500 feet long) and within 100 feet of the centre "
+      "line.",
+      "On the runway press Q for reverse thrust, which brings the aircraft to a stop. "
+      "Rolling past the far end is an improper landing."};
+  int number = 0;
+  for (const char* step : steps) {
+    const std::string first = " " + std::to_string(++number) + ". ";
+    page.wrapped(step, first, std::string(first.size(), ' '));
+  }
+  page.line().wrapped(
+      "A flare begun above 80 feet is a crash (up to 100 feet with the wheels down, a minor "
+      "one); touching down without a flare is an improper landing. G goes around: the "
+      "flight ends there.",
+      " ", " ");
+  return page;
+}
+
+PageText stations_page() {
+  PageText page("the stations");
+  std::vector<skyroute::Station> stations(std::begin(skyroute::kStationTable),
+                                          std::end(skyroute::kStationTable));
+  std::sort(stations.begin(), stations.end(),
+            [](const auto& a, const auto& b) { return a.freq_mhz < b.freq_mhz; });
+  page.line("  MHz     Latitude    Longitude    ILS radial   Runway heading");
+  for (const auto& station : stations) {
+    char freq[48];
+    std::snprintf(freq, sizeof freq, "%ld.%ld", std::lround(station.freq_mhz * 10.0f) / 10,
+                  std::lround(station.freq_mhz * 10.0f) % 10);
+    std::string row = "  " + std::string(freq) + "   " + degrees_minutes(station.lat_deg) +
+                      " N   " + degrees_minutes(station.long_deg) + " W";
+    if (has_ils(station)) {
+      row += "      " + three_digits(station.ils_radial_deg) + "          " +
+             three_digits(station.runway_heading_deg);
+    }
+    page.line(row);
+  }
+  page.line().wrapped(
+      "Tune with V and the frequency as listed. Only the stations with an ILS "
+      "radial have an approach gate.",
+      "  ", "  ");
+  return page;
+}
+
+}  // namespace
+
+std::vector<HelpPage> skyroute_help(bool final_approach) {
+  if (final_approach) {
+    return finish_pages("SKYROUTE", {keys_page(), final_page(), landing_page(), stations_page()});
+  }
+  return finish_pages("SKYROUTE", {keys_page(), cruise_page(), gate_page(), stations_page()});
+}
+
+}  // namespace help

@@ -1,0 +1,69 @@
+// The logbook: one row per flight in an SQLite database, printed as tables.
+//
+// Every function returns its outcome instead of throwing; a failure is one line of text that
+// names the database and what went wrong, so a caller can show it after the flight and carry on.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace logbook {
+
+// The ending code of a successful flight; only these landings compete for the best at a station.
+inline constexpr std::string_view kSuccessEnding = "success";
+
+// The touchdown aim point lies this far past the runway threshold, on the centreline.
+inline constexpr double kAimPointPastThresholdFt = 750.0;
+
+// One flight, as it is stored. Texts are stored exactly as given.
+struct FlightEntry {
+  std::string date;            // day the flight started, "YYYY-MM-DD"
+  std::string start_time;      // time of day the flight started, "HH:MM:SS"
+  std::string programs;        // programs flown: "DEPART", "SKYROUTE" or "DEPART+SKYROUTE"
+  std::string ending;          // short ending code: "success", "crash", "minor-crash", ...
+  std::string ending_heading;  // the ending's heading text as the screen showed it
+  std::string station;         // frequency text of the station landed at, "" when none
+  std::optional<double> touchdown_past_threshold_ft;   // ft beyond the threshold, < 0 short of it
+  std::optional<double> touchdown_off_centreline_ft;   // ft from the centreline, > 0 right of it
+  std::optional<double> touchdown_vertical_speed_fpm;  // ft/min at touchdown, < 0 descending
+  std::optional<double> touchdown_airspeed_kt;         // kt at touchdown
+  double flight_time_s = 0.0;  // s from the start of the flight to its ending
+  double fuel_used_lb = 0.0;   // lb burnt during the flight
+  std::string recording;       // file name of the flight's recording, "" when none
+};
+
+// Outcome of an operation: ok, or one line saying what failed.
+struct [[nodiscard]] Result {
+  std::string error;  // empty when the operation succeeded
+  bool ok() const { return error.empty(); }
+};
+
+struct [[nodiscard]] PathResult {
+  std::filesystem::path path;  // valid when error is empty
+  std::string error;           // empty when path was found
+  bool ok() const { return error.empty(); }
+};
+
+// $XDG_DATA_HOME/airliner/logbook.sqlite; an unset, empty or relative XDG_DATA_HOME is ignored
+// in favour of $HOME/.local/share. Without a usable HOME the result is an error.
+PathResult default_logbook_path() noexcept;
+
+// Adds one flight, creating the folders (mode 0700) and the database when they are missing and
+// upgrading an older logbook first. A file that is not a logbook this program understands
+// (corrupt, foreign, or from a newer version) is reported and left exactly as it is.
+Result add_flight(const std::filesystem::path& db_path, const FlightEntry& entry) noexcept;
+
+// Prints the flights as a table of at most 80 columns, newest first; last_n limits it to the
+// most recent ones (it must be 1 or more). A missing logbook prints one line and is no error.
+// Opens the database read-only: printing never writes or creates anything.
+Result print_logbook(const std::filesystem::path& db_path, std::optional<int> last_n,
+                     std::FILE* out) noexcept;
+
+// Prints the best landing at each ILS station: among successful flights, the touchdown closest
+// to the aim point; equal distances go to the lesser sink rate, then to the earlier flight.
+Result print_best(const std::filesystem::path& db_path, std::FILE* out) noexcept;
+
+}  // namespace logbook

@@ -1,0 +1,292 @@
+// The logbook's two printed tables. Both fit 80 columns; figures are cut to whole numbers the
+// way the debrief shows them, and texts read from the file are cut to their column and stripped
+// of control characters, so an edited logbook cannot move the cursor or break the layout.
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "logbook/database.h"
+#include "logbook/logbook.h"
+#include "logbook/schema.h"
+
+namespace logbook {
+namespace {
+
+using detail::failure;
+
+struct Touchdown {
+  std::optional<double> past_threshold_ft;   // ft beyond the threshold, < 0 short of it
+  std::optional<double> off_centreline_ft;   // ft from the centreline, > 0 right of it
+  std::optional<double> vertical_speed_fpm;  // ft/min, < 0 descending
+  std::optional<double> airspeed_kt;         // kt
+};
+
+struct FlightRow {
+  std::string date;        // "YYYY-MM-DD"
+  std::string start_time;  // "HH:MM:SS"
+  std::string ending;      // ending code
+  std::string station;     // frequency text, "" when none
+  Touchdown touchdown;
+  double flight_time_s = 0.0;  // s
+};
+
+struct BestRow {
+  std::string station;     // frequency text
+  std::string date;        // "YYYY-MM-DD"
+  std::string start_time;  // "HH:MM:SS"
+  Touchdown touchdown;
+  std::int64_t landings = 0;  // successful landings logged at the station
+};
+
+// The text cut to width, with anything but printable ASCII shown as '?'.
+std::string cell(std::string_view text, std::size_t width) {
+  std::string shown(text.substr(0, width));
+  for (char& c : shown) {
+    if (c < 0x20 || c > 0x7e) c = '?';
+  }
+  return shown.empty() ? "-" : shown;
+}
+
+// A number too wide for its column shows as #s rather than pushing the columns apart.
+std::string fit(std::string text, std::size_t width) {
+  return text.size() <= width ? text : std::string(width, '#');
+}
+
+std::string whole(const std::optional<double>& value, std::size_t width) {
+  if (!value) return "-";
+  if (std::fabs(*value) >= 1e9) return std::string(width, '#');
+  return fit(std::to_string(static_cast<long long>(std::trunc(*value))), width);
+}
+
+// Distance off the centreline with its side: "12L", "0", "120R".
+std::string sideways(const std::optional<double>& value_ft, std::size_t width) {
+  if (!value_ft) return "-";
+  std::string distance = whole(std::fabs(*value_ft), width);
+  if (distance == "0" || distance.front() == '#') return distance;
+  return fit(distance + (*value_ft < 0 ? "L" : "R"), width);
+}
+
+std::string duration(double seconds, std::size_t width) {
+  if (!std::isfinite(seconds) || seconds < 0 || seconds >= 1e7) return std::string(width, '#');
+  const auto total = static_cast<long long>(seconds);
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+  return fit(text, width);
+}
+
+// One line of a table, without the blanks that empty last columns would leave.
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+void print_columns(std::FILE* out, const char* format, ...) {
+  char line[256];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  std::string text(line);
+  text.erase(text.find_last_not_of(' ') + 1);
+  std::fprintf(out, "%s\n", text.c_str());
+}
+
+std::optional<double> optional_column(sqlite3_stmt* statement, int column) {
+  if (sqlite3_column_type(statement, column) == SQLITE_NULL) return std::nullopt;
+  return sqlite3_column_double(statement, column);
+}
+
+Touchdown touchdown_columns(sqlite3_stmt* statement, int first) {
+  return {optional_column(statement, first), optional_column(statement, first + 1),
+          optional_column(statement, first + 2), optional_column(statement, first + 3)};
+}
+
+// Opens the logbook read-only inside a read transaction, so both queries of a table see the
+// same flights. Sets nothing_logged (and returns no database) when there is nothing to show.
+Result open_for_reading(const std::filesystem::path& db_path, detail::DatabaseHandle& db,
+                        bool& nothing_logged) {
+  nothing_logged = false;
+  std::error_code error_code;
+  if (!std::filesystem::exists(db_path, error_code) && !error_code) {
+    nothing_logged = true;
+    return {};
+  }
+  std::string error;
+  db = detail::open_database(db_path, false, error);
+  if (!db) return {error};
+  const int rc = detail::execute(db.get(), "BEGIN");
+  if (rc != SQLITE_OK) return {failure(db_path, db.get(), rc)};
+  int version = 0;
+  Result readable =
+      detail::check_readable(db.get(), db_path, detail::logbook_migrations(), version);
+  if (readable.ok() && version == 0) nothing_logged = true;
+  return readable;
+}
+
+Result finish_output(std::FILE* out) {
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    return {std::string("logbook: cannot write the table (") + std::strerror(errno) + ")"};
+  }
+  return {};
+}
+
+void print_nothing_logged(const std::filesystem::path& db_path, std::FILE* out) {
+  std::string shown = db_path.string();
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  std::fprintf(out, "No flights logged yet (%s).\n", shown.c_str());
+}
+
+constexpr std::string_view kFlightsQuery = R"sql(
+SELECT date, start_time, ending, station, touchdown_past_threshold_ft,
+       touchdown_off_centreline_ft, touchdown_vertical_speed_fpm, touchdown_airspeed_kt,
+       flight_time_s
+FROM flights ORDER BY id DESC LIMIT ?1
+)sql";
+
+// Column layouts as literal formats, so the compiler checks every call; each line is 79 wide.
+#define FLIGHT_COLUMNS "%-10s %-8s %-15s %-5s %8s %7s %6s %5s %7s"
+
+Result print_flights(const std::filesystem::path& db_path, sqlite3* db, std::optional<int> last_n,
+                     std::FILE* out) {
+  std::int64_t total = 0;
+  int rc = detail::query_integer(db, "SELECT count(*) FROM flights", total);
+  if (rc != SQLITE_OK) return {failure(db_path, db, rc)};
+  detail::StatementHandle statement;
+  rc = detail::prepare(db, kFlightsQuery, statement);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_int(statement.get(), 1, last_n.value_or(-1));
+  if (rc != SQLITE_OK) return {failure(db_path, db, rc)};
+  std::vector<FlightRow> rows;
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    sqlite3_stmt* s = statement.get();
+    rows.push_back({detail::column_text(s, 0), detail::column_text(s, 1), detail::column_text(s, 2),
+                    detail::column_text(s, 3), touchdown_columns(s, 4),
+                    sqlite3_column_double(s, 8)});
+  }
+  if (rc != SQLITE_DONE) return {failure(db_path, db, rc)};
+  if (rows.empty()) {
+    print_nothing_logged(db_path, out);
+    return {};
+  }
+  if (static_cast<std::int64_t>(rows.size()) < total) {
+    std::fprintf(out, "Logbook: the last %zu of %lld flights, newest first.\n", rows.size(),
+                 static_cast<long long>(total));
+  } else {
+    std::fprintf(out, "Logbook: %zu flight%s, newest first.\n", rows.size(),
+                 rows.size() == 1 ? "" : "s");
+  }
+  std::fprintf(out,
+               "Touchdown: PAST THR below 0 is short of the runway, OFF CL is left or right.\n");
+  print_columns(out, FLIGHT_COLUMNS, "DATE", "START", "ENDING", "ILS", "PAST THR", "OFF CL", "V/S",
+                "SPEED", "FLIGHT");
+  print_columns(out, FLIGHT_COLUMNS, "", "", "", "", "ft", "ft", "fpm", "kt", "h:mm:ss");
+  for (const FlightRow& row : rows) {
+    const Touchdown& t = row.touchdown;
+    print_columns(out, FLIGHT_COLUMNS, cell(row.date, 10).c_str(), cell(row.start_time, 8).c_str(),
+                  cell(row.ending, 15).c_str(), cell(row.station, 5).c_str(),
+                  whole(t.past_threshold_ft, 8).c_str(), sideways(t.off_centreline_ft, 7).c_str(),
+                  whole(t.vertical_speed_fpm, 6).c_str(), whole(t.airspeed_kt, 5).c_str(),
+                  duration(row.flight_time_s, 7).c_str());
+  }
+  return {};
+}
+
+// The best landing at a station is the successful touchdown nearest the aim point; equal
+// distances go to the lesser sink rate (a missing one counts last), then to the earlier flight.
+constexpr std::string_view kBestQuery = R"sql(
+SELECT station, date, start_time, touchdown_past_threshold_ft, touchdown_off_centreline_ft,
+       touchdown_vertical_speed_fpm, touchdown_airspeed_kt, landings
+FROM (
+  SELECT *,
+         row_number() OVER (
+           PARTITION BY station
+           ORDER BY (touchdown_past_threshold_ft - ?2) * (touchdown_past_threshold_ft - ?2)
+                      + touchdown_off_centreline_ft * touchdown_off_centreline_ft,
+                    abs(touchdown_vertical_speed_fpm) NULLS LAST, id) AS place,
+         count(*) OVER (PARTITION BY station) AS landings
+  FROM flights
+  WHERE ending = ?1 AND station <> '' AND touchdown_past_threshold_ft IS NOT NULL
+    AND touchdown_off_centreline_ft IS NOT NULL)
+WHERE place = 1
+ORDER BY CAST(station AS REAL), station
+)sql";
+
+// 73 wide.
+#define BEST_COLUMNS "%-5s %-10s %-8s %8s %7s %6s %5s %8s %8s"
+
+Result print_best_rows(const std::filesystem::path& db_path, sqlite3* db, std::FILE* out) {
+  detail::StatementHandle statement;
+  int rc = detail::prepare(db, kBestQuery, statement);
+  if (rc == SQLITE_OK) rc = detail::bind_text(statement.get(), 1, kSuccessEnding);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_double(statement.get(), 2, kAimPointPastThresholdFt);
+  if (rc != SQLITE_OK) return {failure(db_path, db, rc)};
+  std::vector<BestRow> rows;
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    sqlite3_stmt* s = statement.get();
+    rows.push_back({detail::column_text(s, 0), detail::column_text(s, 1), detail::column_text(s, 2),
+                    touchdown_columns(s, 3), sqlite3_column_int64(s, 7)});
+  }
+  if (rc != SQLITE_DONE) return {failure(db_path, db, rc)};
+  if (rows.empty()) {
+    std::fprintf(out, "No successful landing logged yet.\n");
+    return {};
+  }
+  std::fprintf(out, "Best landing at each ILS station: of the successful landings there, the\n");
+  std::fprintf(out, "touchdown nearest the aim point (%.0f ft past the threshold, on the\n",
+               kAimPointPastThresholdFt);
+  std::fprintf(out, "centreline); equal distances go to the lesser sink rate, then the earlier.\n");
+  print_columns(out, BEST_COLUMNS, "ILS", "DATE", "START", "PAST THR", "OFF CL", "V/S", "SPEED",
+                "FROM AIM", "LANDINGS");
+  print_columns(out, BEST_COLUMNS, "", "", "", "ft", "ft", "fpm", "kt", "ft", "");
+  for (const BestRow& row : rows) {
+    const Touchdown& t = row.touchdown;
+    const double miss_ft =
+        std::hypot(*t.past_threshold_ft - kAimPointPastThresholdFt, *t.off_centreline_ft);
+    print_columns(out, BEST_COLUMNS, cell(row.station, 5).c_str(), cell(row.date, 10).c_str(),
+                  cell(row.start_time, 8).c_str(), whole(t.past_threshold_ft, 8).c_str(),
+                  sideways(t.off_centreline_ft, 7).c_str(), whole(t.vertical_speed_fpm, 6).c_str(),
+                  whole(t.airspeed_kt, 5).c_str(), whole(miss_ft, 8).c_str(),
+                  whole(static_cast<double>(row.landings), 8).c_str());
+  }
+  return {};
+}
+
+}  // namespace
+
+Result print_logbook(const std::filesystem::path& db_path, std::optional<int> last_n,
+                     std::FILE* out) noexcept {
+  try {
+    if (last_n && *last_n < 1) {
+      return {"logbook: the number of flights to show must be 1 or more, not " +
+              std::to_string(*last_n)};
+    }
+    detail::DatabaseHandle db;
+    bool nothing_logged = false;
+    Result result = open_for_reading(db_path, db, nothing_logged);
+    if (result.ok() && nothing_logged) print_nothing_logged(db_path, out);
+    if (result.ok() && !nothing_logged) result = print_flights(db_path, db.get(), last_n, out);
+    if (!result.ok()) return result;
+    return finish_output(out);
+  } catch (...) {
+    return {"logbook: out of memory"};
+  }
+}
+
+Result print_best(const std::filesystem::path& db_path, std::FILE* out) noexcept {
+  try {
+    detail::DatabaseHandle db;
+    bool nothing_logged = false;
+    Result result = open_for_reading(db_path, db, nothing_logged);
+    if (result.ok() && nothing_logged) print_nothing_logged(db_path, out);
+    if (result.ok() && !nothing_logged) result = print_best_rows(db_path, db.get(), out);
+    if (!result.ok()) return result;
+    return finish_output(out);
+  } catch (...) {
+    return {"logbook: out of memory"};
+  }
+}
+
+}  // namespace logbook

@@ -1,0 +1,142 @@
+#include "logbook/schema.h"
+
+#include <cstdint>
+#include <string>
+
+#include "logbook/database.h"
+
+namespace logbook::detail {
+namespace {
+
+// Version 1: one row per flight; id grows with every flight logged, so the largest is the newest.
+// Texts are stored as given; an absent touchdown figure is NULL.
+constexpr const char* kVersion1 = R"sql(
+CREATE TABLE flights (
+  id INTEGER PRIMARY KEY,
+  date TEXT NOT NULL,
+  start_time TEXT NOT NULL,
+  programs TEXT NOT NULL,
+  ending TEXT NOT NULL,
+  ending_heading TEXT NOT NULL,
+  station TEXT NOT NULL,
+  touchdown_past_threshold_ft REAL,
+  touchdown_off_centreline_ft REAL,
+  touchdown_vertical_speed_fpm REAL,
+  touchdown_airspeed_kt REAL,
+  flight_time_s REAL NOT NULL,
+  fuel_used_lb REAL NOT NULL,
+  recording TEXT NOT NULL
+);
+CREATE INDEX flights_by_station ON flights (station, ending);
+PRAGMA application_id = 1095520071;
+PRAGMA user_version = 1;
+)sql";
+
+constexpr Migration kMigrations[] = {
+    {1, kVersion1},
+};
+
+// What the header and the schema table of an open database say about it.
+struct Identity {
+  std::int64_t user_version = 0;    // PRAGMA user_version
+  std::int64_t application_id = 0;  // PRAGMA application_id
+  std::int64_t object_count = 0;    // tables, indexes, views and triggers in the file
+};
+
+Result read_identity(sqlite3* db, const std::filesystem::path& db_path, Identity& identity) {
+  int rc = query_integer(db, "PRAGMA user_version", identity.user_version);
+  if (rc == SQLITE_OK) rc = query_integer(db, "PRAGMA application_id", identity.application_id);
+  if (rc == SQLITE_OK) {
+    rc = query_integer(db, "SELECT count(*) FROM sqlite_schema", identity.object_count);
+  }
+  if (rc != SQLITE_OK) return {failure(db_path, db, rc)};
+  return {};
+}
+
+// A file is one of ours when the first step has stamped it; a database with nothing in it is a
+// new logbook. Everything else belongs to someone else and is left alone.
+Result check_identity(const Identity& identity, const std::filesystem::path& db_path,
+                      int known_version, int& version) {
+  if (identity.user_version == 0 && identity.application_id == 0 && identity.object_count == 0) {
+    version = 0;
+    return {};
+  }
+  if (identity.application_id != kApplicationId || identity.user_version < 1) {
+    return {failure(db_path, "not a logbook of this program; left as it is")};
+  }
+  if (identity.user_version > known_version) {
+    return {failure(db_path, "written by a newer version of this program (logbook version " +
+                                 std::to_string(identity.user_version) + ", this one knows " +
+                                 std::to_string(known_version) + "); left as it is")};
+  }
+  version = static_cast<int>(identity.user_version);
+  return {};
+}
+
+Result roll_back(sqlite3* db, Result result) {
+  execute(db, "ROLLBACK");
+  return result;
+}
+
+}  // namespace
+
+std::span<const Migration> logbook_migrations() {
+  return kMigrations;
+}
+
+Result begin_and_upgrade(sqlite3* db, const std::filesystem::path& db_path,
+                         std::span<const Migration> steps) {
+  // IMMEDIATE takes the write lock before anything is read, so the version seen here is the
+  // one written to, and a second process waits (busy timeout) instead of failing half-way.
+  int rc = execute(db, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return {failure(db_path, db, rc)};
+  Identity identity;
+  if (Result read = read_identity(db, db_path, identity); !read.ok()) return roll_back(db, read);
+  int version = 0;
+  const int known_version = static_cast<int>(steps.size());
+  if (Result checked = check_identity(identity, db_path, known_version, version); !checked.ok()) {
+    return roll_back(db, checked);
+  }
+  if (version > 0) {
+    // Never write into a damaged file: SQLite would report damage only where a write touches it.
+    std::string verdict;
+    rc = query_text(db, "PRAGMA quick_check(1)", verdict);
+    if (rc != SQLITE_OK) return roll_back(db, {failure(db_path, db, rc)});
+    if (verdict != "ok") return roll_back(db, {failure(db_path, "database is corrupt")});
+  }
+  for (std::size_t step = static_cast<std::size_t>(version); step < steps.size(); ++step) {
+    rc = execute(db, steps[step].sql);
+    if ((rc & 0xff) == SQLITE_ERROR) {
+      return roll_back(db, {failure(db_path, "cannot upgrade to logbook version " +
+                                                 std::to_string(steps[step].to_version) + ": " +
+                                                 sqlite3_errmsg(db))});
+    }
+    if (rc != SQLITE_OK) return roll_back(db, {failure(db_path, db, rc)});
+    std::int64_t reached = 0;
+    rc = query_integer(db, "PRAGMA user_version", reached);
+    if (rc != SQLITE_OK) return roll_back(db, {failure(db_path, db, rc)});
+    if (reached != steps[step].to_version) {
+      return roll_back(db, {failure(db_path, "upgrade step to logbook version " +
+                                                 std::to_string(steps[step].to_version) +
+                                                 " left version " + std::to_string(reached))});
+    }
+  }
+  return {};
+}
+
+Result check_readable(sqlite3* db, const std::filesystem::path& db_path,
+                      std::span<const Migration> steps, int& version) {
+  Identity identity;
+  if (Result read = read_identity(db, db_path, identity); !read.ok()) return read;
+  const int known_version = static_cast<int>(steps.size());
+  if (Result checked = check_identity(identity, db_path, known_version, version); !checked.ok()) {
+    return checked;
+  }
+  if (version != 0 && version < known_version) {
+    return {failure(db_path, "logbook version " + std::to_string(version) +
+                                 " is upgraded when the next flight is logged")};
+  }
+  return {};
+}
+
+}  // namespace logbook::detail

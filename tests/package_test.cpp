@@ -1,0 +1,168 @@
+// The Debian package: `cpack -G DEB` from this build makes a package that holds both
+// programs, their manual pages, the README, the changelog and the copyright notice, depends
+// on the libraries the programs link (found by dpkg-shlibdeps), and works from wherever it is
+// unpacked: both programs answer --version, and DEPART flies a flight plan headless up to the
+// hand-over to SKYROUTE. lintian, where it is installed, finds no error in it.
+//
+// The package is made once for all tests; it and CPack's staging folder go to a temporary
+// folder (CPack leaves only its install_manifest.txt in the build folder).
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "console/testing/headless_process.h"
+#include "tests/shell_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using airliner_tests::have_command;
+using airliner_tests::run_command;
+using airliner_tests::shell_quoted;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string first_line(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+class DebianPackage : public testing::Test {
+ protected:
+  // Makes the package and unpacks it; on failure leaves `problem_` saying why.
+  static void SetUpTestSuite() {
+    for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "file"}) {
+      if (!have_command(tool)) {
+        missing_tool_ = tool;
+        return;
+      }
+    }
+    char pattern[] = "/tmp/airliner-package-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      problem_ = "cannot make a temporary folder";
+      return;
+    }
+    folder_ = pattern;
+    // The executables lie in bin/ at the top of the build, beside CPackConfig.cmake.
+    const fs::path build = fs::path(DEPART_EXECUTABLE).parent_path().parent_path();
+    const auto cpack = run_command("cpack -G DEB --config " +
+                                   shell_quoted((build / "CPackConfig.cmake").string()) + " -B " +
+                                   shell_quoted((folder_ / "out").string()));
+    if (cpack.status != 0) {
+      problem_ = "cpack failed:\n" + cpack.output;
+      return;
+    }
+    for (const auto& entry : fs::directory_iterator(folder_ / "out")) {
+      if (entry.path().extension() == ".deb") deb_ = entry.path();
+    }
+    if (deb_.empty()) {
+      problem_ = "cpack made no .deb:\n" + cpack.output;
+      return;
+    }
+    const auto unpack = run_command("dpkg-deb -x " + shell_quoted(deb_.string()) + " " +
+                                    shell_quoted((folder_ / "root").string()));
+    if (unpack.status != 0) problem_ = "dpkg-deb -x failed:\n" + unpack.output;
+  }
+
+  static void TearDownTestSuite() {
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+
+  void SetUp() override {
+    if (!missing_tool_.empty()) GTEST_SKIP() << missing_tool_ << " is not installed";
+    ASSERT_EQ(problem_, "");
+  }
+
+  static fs::path unpacked(const std::string& path) { return folder_ / "root" / path; }
+
+  // A control field of the package, such as "Depends".
+  static std::string field(const std::string& name) {
+    const auto run = run_command("dpkg-deb -f " + shell_quoted(deb_.string()) + " " + name);
+    return run.status == 0 ? first_line(run.output) : "(dpkg-deb -f failed: " + run.output + ")";
+  }
+
+  static inline std::string missing_tool_;
+  static inline std::string problem_;
+  static inline fs::path folder_;
+  static inline fs::path deb_;
+};
+
+TEST_F(DebianPackage, HoldsTheProgramsTheirPagesAndTheirDocuments) {
+  for (const char* program : {"usr/games/depart", "usr/games/skyroute"}) {
+    const auto status = fs::status(unpacked(program));
+    EXPECT_TRUE(fs::is_regular_file(status)) << program;
+    EXPECT_NE(status.permissions() & fs::perms::others_exec, fs::perms::none) << program;
+  }
+  // The pages are compressed in the package, and unchanged.
+  for (const char* page : {"depart.6", "skyroute.6"}) {
+    const fs::path packed = unpacked(std::string("usr/share/man/man6/") + page + ".gz");
+    ASSERT_TRUE(fs::exists(packed)) << packed;
+    const auto page_text = run_command("gzip -dc " + shell_quoted(packed.string()));
+    EXPECT_EQ(page_text.output, read_file(std::string(AIRLINER_SOURCE_DIR) + "/man/" + page))
+        << page;
+  }
+  EXPECT_EQ(read_file(unpacked("usr/share/doc/airliner/README.md")),
+            read_file(std::string(AIRLINER_SOURCE_DIR) + "/README.md"));
+  EXPECT_TRUE(fs::exists(unpacked("usr/share/doc/airliner/changelog.gz")));
+  EXPECT_NE(read_file(unpacked("usr/share/doc/airliner/copyright")).find("Files: *"),
+            std::string::npos);
+}
+
+TEST_F(DebianPackage, NamesItsSectionVersionAndTheLibrariesItNeeds) {
+  EXPECT_EQ(field("Package"), "airliner");
+  EXPECT_EQ(field("Section"), "games");
+  const auto version = console::testing::run_batch(DEPART_EXECUTABLE, {"--version"}, "");
+  EXPECT_EQ("depart " + field("Version"), first_line(version.output));
+  // Filled in by dpkg-shlibdeps from what the programs link.
+  const std::string depends = field("Depends");
+  EXPECT_NE(depends.find("libc6"), std::string::npos) << depends;
+  EXPECT_NE(depends.find("libncursesw"), std::string::npos) << depends;
+  EXPECT_NE(field("Maintainer").find('@'), std::string::npos);
+  EXPECT_NE(field("Description"), "");
+}
+
+TEST_F(DebianPackage, ProgramsRunFromWhereTheyAreUnpacked) {
+  for (const auto& [program, built] :
+       {std::pair{"depart", DEPART_EXECUTABLE}, std::pair{"skyroute", SKYROUTE_EXECUTABLE}}) {
+    const auto packed = console::testing::run_batch(
+        unpacked(std::string("usr/games/") + program).string(), {"--version"}, "");
+    const auto original = console::testing::run_batch(built, {"--version"}, "");
+    EXPECT_EQ(packed.status, 0) << packed.command;
+    EXPECT_EQ(packed.output, original.output) << packed.command;
+  }
+  // A takeoff to the hand-over, from a flight plan.
+  const std::string plan =
+      read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/station_112_8.flight");
+  ASSERT_FALSE(plan.empty());
+  const auto flight =
+      console::testing::run_batch(unpacked("usr/games/depart").string(),
+                                  {"--headless", "--start", "10:00:00"}, plan + "\nstatus\nquit\n");
+  EXPECT_EQ(flight.status, 0) << flight.command;
+  EXPECT_TRUE(flight.output.starts_with("program=SKYROUTE ")) << flight.output;
+}
+
+TEST_F(DebianPackage, LintianFindsNoError) {
+  if (!have_command("lintian")) GTEST_SKIP() << "lintian is not installed";
+  const auto lintian = run_command("lintian --tag-display-limit 0 " + shell_quoted(deb_.string()));
+  ASSERT_TRUE(lintian.status == 0 || lintian.status == 1) << "lintian failed:\n" << lintian.output;
+  std::string errors;
+  std::istringstream lines(lintian.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("E: ")) errors += line + "\n";
+  }
+  EXPECT_EQ(errors, "") << "lintian:\n" << lintian.output;
+  // Warnings are for the reader of the log.
+  if (!lintian.output.empty()) std::cout << "lintian says:\n" << lintian.output;
+}
+
+}  // namespace
