@@ -36,7 +36,9 @@ void print_help(const Program& program) {
       "                         status, quit)\n"
       "  -h, --help             this text\n"
       "  -V, --version          the version\n\n"
-      "Keys:\n%.*s\n"
+      "Keys:\n%.*s"
+      "  P          pause; P again continues (the clock stands still)\n"
+      "  + -        time faster / slower: x1, x2, x4, x8, x16 (back to x1 at a prompt)\n\n"
       "See the manual page %s(6).\n",
       kDefaultPace, static_cast<int>(program.keys.size()), program.keys.data(), name.c_str());
 }

@@ -21,8 +21,11 @@ struct Program {
   std::string_view keys;   // the key list for --help
 };
 
-// The cycles per second when no --pace is given.
-inline constexpr int kDefaultPace = 5;
+// The cycles per second when no --pace is given. The turning and DEPART's climb-out speed act
+// per cycle, so the pace decides how the aircraft flies: at one cycle a second DEPART hands
+// over at about 360 knots, closest to SKYROUTE's 380 (at five, 790), and one rudder notch
+// turns one degree a second.
+inline constexpr int kDefaultPace = 1;
 
 struct Options {
   int pace = kDefaultPace;  // cycles per second, 1-60

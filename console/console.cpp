@@ -48,6 +48,7 @@ std::string Console::read_key() {
 }
 
 float Console::input_line(std::string_view prompt) {
+  host_->normal_time();  // the pilot types at the pace of the real clock
   for (;;) {
     print_text(std::string(prompt) + "? ", false);
     const std::string line = host_->read_line(*this);

@@ -17,7 +17,10 @@ Screen with_notice(const Screen& screen, std::string_view notice) {
   const ColorPair pair = screen.color();
   shown.locate(kRows, 1);
   shown.set_color(kNormal.foreground, kNormal.background);
-  shown.print_text(notice.substr(0, kColumns - 1), false);
+  // The whole row, so that nothing of the program's row 25 shows beside it.
+  std::string row(notice.substr(0, kColumns - 1));
+  row.resize(kColumns - 1, ' ');
+  shown.print_text(row, false);
   shown.set_color(pair.foreground, pair.background);
   shown.locate(screen.cursor_row(), screen.cursor_column());
   return shown;

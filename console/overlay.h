@@ -13,7 +13,7 @@ namespace console {
 // "PAUSED - P continues", "TIME x4", both, or "" at x1 and running.
 std::string time_notice(bool paused, int rate);
 
-// `screen` with `notice` written over the start of row 25 in the normal colours; the cursor
+// `screen` with `notice` written over row 25 (columns 1-79, in the normal colours); the cursor
 // stays where the program left it.
 Screen with_notice(const Screen& screen, std::string_view notice);
 

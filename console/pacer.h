@@ -54,9 +54,9 @@ class Pacer {
   // The real time at which the program's clock reaches `program_ns` (rounded up).
   std::int64_t real_at(std::int64_t program_ns) const;
 
-  std::int64_t period_ns_;        // one cycle, in program time
-  std::int64_t base_real_ns_;     // real time at which the present stretch began
-  std::int64_t base_program_ns_;  // program time at that moment
+  std::int64_t period_ns_;                // one cycle, in program time
+  std::int64_t base_real_ns_;             // real time at which the present stretch began
+  std::int64_t base_program_ns_;          // program time at that moment
   std::int64_t deadline_program_ns_ = 0;  // the next cycle's due time, in program time
   bool started_ = false;
   int rate_ = 1;

@@ -345,7 +345,8 @@ void TerminalHost::handle_resize(const Console& console) {
 void TerminalHost::present(const Console& console) {
   if (too_small_) return;
   last_present_ns_ = monotonic_ns();
-  const Screen screen = with_notice(console.screen(), time_notice(pacer_.frozen_for(Pacer::kPaused), pacer_.rate()));
+  const Screen screen =
+      with_notice(console.screen(), time_notice(pacer_.frozen_for(Pacer::kPaused), pacer_.rate()));
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);
@@ -494,8 +495,7 @@ void TerminalHost::wait_cycle(Console& console) {
   hold_while_frozen(console);
   std::int64_t deadline = pacer_.next_deadline(monotonic_ns());
   const std::int64_t now = monotonic_ns();
-  if (now - last_present_ns_ >= kPresentEveryNs || deadline - now >= kPresentEveryNs ||
-      show_key_) {
+  if (now - last_present_ns_ >= kPresentEveryNs || deadline - now >= kPresentEveryNs || show_key_) {
     present(console);
   }
   if (show_key_) {
@@ -536,7 +536,6 @@ void TerminalHost::pause(Console& console, std::int64_t nanos) {
 std::string TerminalHost::read_line(Console& console) {
   std::string line;
   reading_line_ = true;
-  normal_time();  // the pilot types at the pace of the real clock
   // Keys typed ahead reach the line first, as they would from a keyboard.
   line_done_ = false;
   while (!line_done_) {

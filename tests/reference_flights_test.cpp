@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,10 +42,21 @@ std::string joined(const std::vector<std::string>& lines, std::size_t first, std
   return text;
 }
 
-// Flies one plan to its end and checks where it ended.
-void fly(const ReferenceFlight& flight) {
-  const std::string plan = read_source_file(flight.plan);
+// `text` with `what` replaced by `with` at its first place; fails the test when not found.
+std::string replaced(const std::string& text, const std::string& what, const std::string& with) {
+  const auto at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << "the plan no longer holds: " << what;
+  if (at == std::string::npos) return text;
+  return text.substr(0, at) + with + text.substr(at + what.size());
+}
+
+// Flies one plan to its end and checks where it ended. `edit`, if given, changes the plan
+// first (it must leave the flight the same).
+void fly(const ReferenceFlight& flight,
+         const std::function<std::string(const std::string&)>& edit = nullptr) {
+  std::string plan = read_source_file(flight.plan);
   ASSERT_FALSE(plan.empty()) << flight.plan << " is missing or empty";
+  if (edit) plan = edit(plan);
 
   // After the plan: where the flight stands, and the last screen.
   const auto run =
@@ -82,6 +94,23 @@ TEST(ReferenceFlights, EachPlanLandsAndEndsWithItsDebrief) {
     SCOPED_TRACE(std::string(flight.plan) + " from " + flight.start);
     fly(flight);
   }
+}
+
+// Pausing and time compression must not change the flight: the same keys in the same cycles
+// end in the same debrief, however long the pause and whatever the rate on the way.
+TEST(ReferenceFlights, APauseAndTimeCompressionLeaveTheFlightAsItWas) {
+  const ReferenceFlight& flight = kFlights[0];
+  SCOPED_TRACE(flight.plan);
+  fly(flight, [](const std::string& plan) {
+    // An hour's pause in the cruise; the notice shows while it lasts.
+    std::string edited = replaced(plan, "\nrun 170\n",
+                                  "\nrun 100\nkey P\nrun 3600\n"
+                                  "# (paused)\nkey P\nrun 70\n");
+    // x4 into the approach gate, in cycles (38 seconds at 5 a second): the capture brings
+    // the rate back to x1 by itself, so the seconds after it are real seconds again.
+    edited = replaced(edited, "\nrun 38\n", "\nkey +\nkey +\ncycles 190\n");
+    return edited;
+  });
 }
 
 }  // namespace

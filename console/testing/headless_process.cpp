@@ -109,7 +109,8 @@ Child spawn(const std::string& executable, const std::vector<std::string>& args,
   // A program that has gone must fail the test, not end the test process by a broken pipe.
   std::signal(SIGPIPE, SIG_IGN);
 
-  std::vector<std::string> words{executable};
+  // The pace comes first, so that a test's own --pace overrides it.
+  std::vector<std::string> words{executable, "--pace", std::to_string(kTestPace)};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());

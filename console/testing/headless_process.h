@@ -13,6 +13,11 @@
 
 namespace console::testing {
 
+// The pace every program started here runs at unless the test names another. The tests and
+// their flights were made for five cycles a second: naming it keeps them flying the same
+// flights whatever the programs' default.
+inline constexpr int kTestPace = 5;
+
 // One `screen` answer (25 rows of 80 cells, each one character, UTF-8 for box characters)
 // and, when it was read with it, the `attrs` answer of the same moment ('#' reverse, '.'
 // normal). Rows count 1-25 and columns 1-80, as on the screen.
@@ -105,7 +110,7 @@ enum class Stderr {
   kMerged,       // into the output, as a shell's 2>&1
 };
 
-// Runs `executable args...` (no --headless is added) with `input` on its standard input,
+// Runs `executable --pace 5 args...` (no --headless is added) with `input` on its standard input,
 // until it exits.
 BatchRun run_batch(const std::string& executable, const std::vector<std::string>& args,
                    const std::string& input, Stderr standard_error = Stderr::kPassThrough);

@@ -138,7 +138,7 @@ std::string TmuxSession::capture(bool escapes, int history) {
 }
 
 void TmuxSession::send_keys(const std::string& literal) {
-  tmux("send-keys -t test -l " + quoted(literal));
+  tmux("send-keys -t test -l -- " + quoted(literal));  // "--": a literal may begin with -
 }
 
 void TmuxSession::send_key_name(const std::string& name) {

@@ -237,3 +237,44 @@ TEST(CommandLine, HelpVersionAndBadOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessTimeControl, PauseHoldsTheClockAndTheCycles) {
+  const BatchRun run = run_demo("--headless",
+                                "cycles 5\nkey P\nstatus\nrun 3600\ncycles 2\nstatus\nscreen\n"
+                                "key p\nstatus\nrun 1\nstatus\n");
+  ASSERT_EQ(run.status, 0);
+  const auto& out = run.lines;
+  ASSERT_EQ(out.size(), 4u + 26u);
+  EXPECT_EQ(out[0], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:01 cycle=5 paused=1");
+  // An hour of host time and two granted cycles: nothing runs while paused.
+  EXPECT_EQ(out[1], out[0]);
+  EXPECT_EQ(out[2 + 24].substr(0, 20), "PAUSED - P continues") << "row 25 shows the notice";
+  // Continuing runs the two cycles granted while paused, then the clock goes on from where
+  // it stood.
+  EXPECT_EQ(out[28], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:01 cycle=7");
+  EXPECT_EQ(out[29], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:02 cycle=12");
+}
+
+TEST(HeadlessTimeControl, RateStepsAndDropsBackAtAPrompt) {
+  const BatchRun run =
+      run_demo("--headless",
+               "keys +++\nstatus\nrun 1\nstatus\nscreen\nkeys -\nstatus\n"
+               "key N\ncycles 1\nstatus\nkeys P+-\nkey <ENTER>\ncycles 1\nscreen\n");
+  ASSERT_EQ(run.status, 0);
+  const auto& out = run.lines;
+  ASSERT_EQ(out.size(), 3u + 26u + 1u + 26u);
+  EXPECT_EQ(out[0], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:00 cycle=0 rate=8");
+  // One second at x8 is eight seconds of the program's time: 40 cycles at 5 a second.
+  EXPECT_EQ(out[1], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:08 cycle=40 rate=8");
+  EXPECT_EQ(out[2 + 24], "TIME x8" + std::string(73, ' ')) << "the notice takes row 25";
+  EXPECT_EQ(out[28], "program=CONSOLE_DEMO ended=0 waiting=0 clock=12:00:08 cycle=40 rate=4");
+  // The prompt is typed at the real clock's pace, and P, + and - are typed into its line.
+  EXPECT_EQ(out[29], "program=CONSOLE_DEMO ended=0 waiting=1 clock=12:00:08 cycle=41");
+  EXPECT_EQ(out[30 + 11].substr(0, 13), "NUMBER ? P+- ");
+  EXPECT_EQ(out[30 + 12].substr(0, 16), "?Redo from start");
+  EXPECT_EQ(out[30 + 24].substr(0, 12), "ROW 25 STAYS") << "at x1 row 25 is the program's";
+}
+
+}  // namespace

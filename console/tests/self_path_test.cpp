@@ -19,7 +19,8 @@ class SelfPath : public ::testing::Test {
   void SetUp() override {
     // A folder of each test's own: the tests of this file may run at the same time.
     root_ = fs::path(::testing::TempDir()) /
-            ("self_path_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("self_path_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     for (const char* dir : {"bin", "other", "cwd"}) fs::create_directories(root_ / dir);
     // The running program, a different file of the same name elsewhere in PATH, and one in

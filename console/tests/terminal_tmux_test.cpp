@@ -106,19 +106,27 @@ TEST(Terminal, AProgrammingErrorGivesTheTerminalBackAndSaysWhy) {
       << tmux.capture();
 }
 
-TEST(Terminal, HandOverIntoATooSmallTerminalWaitsForItToGrow) {
+TEST(Terminal, ATooSmallTerminalHoldsTheProgramUntilItGrows) {
   TmuxSession tmux;
   SKIP_WITHOUT_TMUX(tmux);
   tmux.start(80, 25, kDemo + "; echo $? > " + tmux.dir().string() + "/status; sleep 30");
   ASSERT_TRUE(tmux.wait_for_text("ROW 25"));
   tmux.resize(60, 20);
   ASSERT_TRUE(tmux.wait_for_text("Terminal too small"));
-  tmux.send_keys("C");  // the next program starts while the terminal is too small
+  // No cycle runs while the pilot cannot see the screen: the key waits, and with it the
+  // hand-over it asks for.
+  tmux.send_keys("C");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_NE(tmux.capture().find("Terminal too small"), std::string::npos) << tmux.capture();
   tmux.resize(80, 25);
   ASSERT_TRUE(tmux.wait_for_text("ROW 25")) << tmux.capture();
-  tmux.send_keys("7");  // it runs: refusing to start would have ended with status 2
-  ASSERT_TRUE(tmux.wait_for_text("KEY 55")) << tmux.capture();
+  // The hand-over follows; a key typed while the next program starts may be lost, so keep
+  // pressing until one shows.
+  ASSERT_TRUE(tmux.wait_for([&] {
+    tmux.send_keys("7");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return tmux.capture().find("KEY 55") != std::string::npos;
+  })) << tmux.capture();
   tmux.send_keys("Q");
   ASSERT_TRUE(tmux.wait_for_file("status"));
   EXPECT_EQ(tmux.read_file("status"), "0\n");

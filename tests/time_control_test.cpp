@@ -1,0 +1,151 @@
+// Pause and time compression in a real terminal (a tmux pane at 80x25): the clock readout
+// stands while paused and row 25 says so; a suspension with Ctrl-Z moves nothing; at x8 the
+// clock runs eight times as fast; and at a prompt P, + and - are typed like other keys.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/testing/tmux_session.h"
+
+namespace {
+
+using console::testing::TmuxSession;
+using std::chrono::milliseconds;
+
+const std::string kCruise = std::string(SKYROUTE_EXECUTABLE) + " --pace 5 --start 12:00:00";
+
+#define SKIP_WITHOUT_TMUX(session) \
+  if (!(session).available()) GTEST_SKIP() << "tmux is not installed"
+
+std::string row(TmuxSession& tmux, int number) {
+  std::istringstream in(tmux.capture());
+  std::string line;
+  for (int r = 1; r <= number && std::getline(in, line); ++r) {
+  }
+  return line;
+}
+
+// SKYROUTE's clock readout (row 1) as seconds since midnight; -1 when it cannot be read.
+int clock_s(TmuxSession& tmux) {
+  const std::string line = row(tmux, 1);
+  const auto at = line.find(':');
+  if (at < 2 || at + 6 > line.size()) return -1;
+  const std::string text = line.substr(at - 2, 8);
+  return std::stoi(text.substr(0, 2)) * 3600 + std::stoi(text.substr(3, 2)) * 60 +
+         std::stoi(text.substr(6, 2));
+}
+
+// The altitude readout (the figure before "LAT" on row 5), in feet; -1 when not shown.
+int altitude_ft(TmuxSession& tmux) {
+  std::istringstream words(row(tmux, 5));
+  std::string word, previous;
+  while (words >> word) {
+    if (word == "LAT") {
+      std::string digits;
+      for (char c : previous) {
+        if (c >= '0' && c <= '9') digits += c;
+      }
+      return digits.empty() ? -1 : std::stoi(digits);
+    }
+    previous = word;
+  }
+  return -1;
+}
+
+void start_cruise(TmuxSession& tmux) {
+  tmux.start(80, 25, kCruise + "; sleep 60");
+  ASSERT_TRUE(tmux.wait_for([&] { return clock_s(tmux) >= 12 * 3600; })) << tmux.capture();
+}
+
+TEST(TimeControl, PauseStandsTheClockAndSaysSoOnRow25) {
+  TmuxSession tmux;
+  SKIP_WITHOUT_TMUX(tmux);
+  start_cruise(tmux);
+  tmux.send_keys("P");
+  ASSERT_TRUE(tmux.wait_for([&] { return row(tmux, 25).starts_with("PAUSED - P continues"); }))
+      << tmux.capture();
+  const std::string paused = tmux.capture();
+  std::this_thread::sleep_for(milliseconds(3000));
+  EXPECT_EQ(tmux.capture(), paused) << "nothing moves while paused, the clock readout included";
+  tmux.send_keys("p");
+  ASSERT_TRUE(tmux.wait_for([&] {
+    return row(tmux, 25).find_first_not_of(' ') == std::string::npos;
+  })) << "row 25 is the program's again:\n"
+      << tmux.capture();
+  const int resumed = clock_s(tmux);
+  EXPECT_TRUE(tmux.wait_for([&] { return clock_s(tmux) > resumed; })) << "the clock goes on";
+}
+
+TEST(TimeControl, CtrlZStopsTheFlightUntilFg) {
+  TmuxSession tmux;
+  SKIP_WITHOUT_TMUX(tmux);
+  // An interactive shell with job control, as a user has.
+  tmux.start(80, 25, "PS1='$ ' exec sh -i");
+  tmux.send_keys(kCruise + "\r");
+  ASSERT_TRUE(tmux.wait_for([&] {
+    return tmux.pane_flags() == "cursor=0 alternate=1" && clock_s(tmux) >= 12 * 3600;
+  })) << tmux.capture();
+  // The aircraft climbs at 6,704 feet a minute at the start: over 550 feet in five seconds.
+  const int altitude_before = altitude_ft(tmux);
+  const int clock_before = clock_s(tmux);
+  ASSERT_GT(altitude_before, 0) << tmux.capture();
+  tmux.send_key_name("C-z");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.pane_flags() == "cursor=1 alternate=0"; }));
+  std::this_thread::sleep_for(milliseconds(5000));
+  tmux.send_keys("fg\r");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.pane_flags() == "cursor=0 alternate=1"; }));
+  ASSERT_TRUE(tmux.wait_for([&] { return clock_s(tmux) >= 12 * 3600; })) << tmux.capture();
+  // Within a second of fg the flight has moved on by about that second, not by the five the
+  // process was stopped.
+  EXPECT_LE(clock_s(tmux) - clock_before, 2) << tmux.capture();
+  EXPECT_LE(altitude_ft(tmux) - altitude_before, 250) << tmux.capture();
+  tmux.send_key_name("C-c");
+}
+
+TEST(TimeControl, AtX8TheClockRunsEightTimesAsFast) {
+  TmuxSession tmux;
+  SKIP_WITHOUT_TMUX(tmux);
+  start_cruise(tmux);
+  tmux.send_keys("+++");
+  ASSERT_TRUE(tmux.wait_for([&] { return row(tmux, 25).starts_with("TIME x8"); }))
+      << tmux.capture();
+  const int from = clock_s(tmux);
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(milliseconds(2000));
+  const int to = clock_s(tmux);
+  const double real_s =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double ratio = (to - from) / real_s;
+  EXPECT_GT(ratio, 6.0) << (to - from) << " program seconds in " << real_s << " s";
+  EXPECT_LT(ratio, 10.0) << (to - from) << " program seconds in " << real_s << " s";
+  tmux.send_keys("---");
+  EXPECT_TRUE(tmux.wait_for([&] {
+    return row(tmux, 25).find_first_not_of(' ') == std::string::npos;
+  })) << tmux.capture();
+}
+
+TEST(TimeControl, AtAPromptTheTimeKeysAreTyped) {
+  TmuxSession tmux;
+  SKIP_WITHOUT_TMUX(tmux);
+  start_cruise(tmux);
+  tmux.send_keys("+");
+  ASSERT_TRUE(tmux.wait_for([&] { return row(tmux, 25).starts_with("TIME x2"); }));
+  tmux.send_keys("V");
+  // The prompt brings the rate back to x1.
+  ASSERT_TRUE(tmux.wait_for([&] {
+    return tmux.capture().find("VOR FREQ ?") != std::string::npos &&
+           row(tmux, 25).find_first_not_of(' ') == std::string::npos;
+  })) << tmux.capture();
+  tmux.send_keys("P+-");
+  EXPECT_TRUE(tmux.wait_for_text("VOR FREQ ? P+-")) << tmux.capture();
+  EXPECT_TRUE(row(tmux, 25).find("PAUSED") == std::string::npos);
+  tmux.send_keys("\r");
+  EXPECT_TRUE(tmux.wait_for_text("?Redo from start")) << tmux.capture();
+}
+
+}  // namespace
