@@ -34,13 +34,23 @@ void print_help(const Program& program) {
       "      --headless         run without a terminal, driven by commands on standard\n"
       "                         input (key, keys, type, cycles, run, screen, attrs,\n"
       "                         status, quit)\n"
+      "%s"
       "  -h, --help             this text\n"
       "  -V, --version          the version\n\n"
       "Keys:\n%.*s"
       "  P          pause; P again continues (the clock stands still)\n"
-      "  + -        time faster / slower: x1, x2, x4, x8, x16 (back to x1 at a prompt)\n\n"
+      "  + -        time faster / slower: x1, x2, x4, x8, x16 (back to x1 at a prompt)\n"
+      "%s\n"
       "See the manual page %s(6).\n",
-      kDefaultPace, static_cast<int>(program.keys.size()), program.keys.data(), name.c_str());
+      kDefaultPace,
+      program.chart != nullptr
+          ? "      --chart            print the chart of the stations and the approach\n"
+          : "",
+      static_cast<int>(program.keys.size()), program.keys.data(),
+      program.help != nullptr
+          ? "  F1 ?       help over the panel; any key turns the page, Esc, F1 or ? closes it\n"
+          : "",
+      name.c_str());
 }
 
 bool parse_int(std::string_view text, long long& value) {
@@ -48,7 +58,7 @@ bool parse_int(std::string_view text, long long& value) {
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-enum LongOnly { kStart = 256, kHeadless, kClockOffset };
+enum LongOnly { kStart = 256, kHeadless, kClockOffset, kChart };
 
 }  // namespace
 
@@ -65,6 +75,7 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
       {"start", required_argument, nullptr, kStart},
       {"headless", no_argument, nullptr, kHeadless},
       {"clock-offset", required_argument, nullptr, kClockOffset},
+      {"chart", no_argument, nullptr, kChart},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -89,6 +100,10 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
         return 0;
       case kHeadless:
         options.headless = true;
+        break;
+      case kChart:
+        if (program.chart == nullptr) return bad("unknown option '--chart'");
+        options.chart = true;
         break;
       case 'p': {
         long long pace = 0;
@@ -157,6 +172,7 @@ int run_headless(const Options& options, std::span<const Program> programs) {
   const Program* program = &programs.front();
   for (;;) {
     console.restart_program(program->name);
+    host.set_help(program->help);
     program->run(console);
     if (console.outcome() != Outcome::kChained) break;
     const std::string target = console.chain_target();
@@ -185,6 +201,7 @@ int run_main(int argc, char** argv, std::span<const Program> programs) {
     }
     return status;
   }
+  if (options.chart) return program.chart();
   if (options.headless) return run_headless(options, programs);
   run_in_terminal(options, program, argc > 0 ? argv[0] : "");
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/overlay.h"
 
 namespace console {
 
@@ -19,6 +20,10 @@ struct Program {
   ProgramEntry run;
   std::string_view about;  // one line for --help
   std::string_view keys;   // the key list for --help
+  // The help pages for the present moment of the flight (F1 or ?); none when null.
+  HelpPages (*help)() = nullptr;
+  // `--chart`: prints the chart and returns the exit status; the option exists when set.
+  int (*chart)() = nullptr;
 };
 
 // The cycles per second when no --pace is given. The turning and DEPART's climb-out speed act
@@ -30,6 +35,7 @@ inline constexpr int kDefaultPace = 1;
 struct Options {
   int pace = kDefaultPace;  // cycles per second, 1-60
   bool headless = false;
+  bool chart = false;       // print the chart and end
   int start_s = 12 * 3600;  // headless virtual clock at start, seconds since midnight
   bool start_given = false;
   bool clock_offset_given = false;

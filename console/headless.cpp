@@ -61,8 +61,8 @@ void HeadlessHost::pause(Console& console, std::int64_t nanos) {
 
 void HeadlessHost::spend(Console& console, std::int64_t nanos, bool is_cycle) {
   for (;;) {
-    // Paused, nothing runs: not even granted cycles, which wait for P.
-    if (paused_) {
+    // Paused or reading help, nothing runs: not even granted cycles, which wait.
+    if (paused_ || help_.open()) {
       if (!serve_one(console)) quit();
       continue;
     }
@@ -163,6 +163,14 @@ bool parse_seconds(std::string_view text, std::int64_t& nanos) {
 }  // namespace
 
 void HeadlessHost::deliver_key(Console& console, std::string key) {
+  if (!waiting_ && help_.open()) {
+    help_.key(key);
+    return;
+  }
+  if (!waiting_ && help_source_ != nullptr && HelpViewer::opens(key)) {
+    help_.show(help_source_());
+    return;
+  }
   if (!waiting_) {
     if (key == "P" || key == "p") {
       paused_ = !paused_;
@@ -176,6 +184,7 @@ void HeadlessHost::deliver_key(Console& console, std::string key) {
 }
 
 Screen HeadlessHost::shown_screen(const Console& console) const {
+  if (help_.open()) return help_screen(help_.page());
   return with_notice(console.screen(), time_notice(paused_, rate_));
 }
 
@@ -237,7 +246,7 @@ bool HeadlessHost::serve_one(Console& console) {
     } else if (nanos > (kMaxGrantNs - (waiting_ ? 0 : budget_ns_)) / rate_) {
       out_ << "error: run: at most 86400 seconds (one day) of program time may wait to be "
               "spent\n";
-    } else if (paused_) {
+    } else if (paused_ || help_.open()) {
       // The host's time passes; the program's stands still.
     } else if (waiting_) {
       advance(nanos);  // the time passes while the prompt waits for typing (always at x1)
@@ -256,6 +265,7 @@ bool HeadlessHost::serve_one(Console& console) {
          << " cycle=" << console.cycle_count();
     // Only when they differ from running at x1, so that every other answer stays as it was.
     if (paused_) out_ << " paused=1";
+    if (help_.open()) out_ << " help=1";
     if (rate_ > 1) out_ << " rate=" << rate_;
     out_ << "\n";
   } else if (line.find_first_not_of(' ') == std::string::npos || line.front() == '#') {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/overlay.h"
 
 namespace console {
 
@@ -35,6 +36,8 @@ class HeadlessHost : public Host {
   void pause(Console& console, std::int64_t nanos) override;
   std::string read_line(Console& console) override;
   void normal_time() override { rate_ = 1; }
+  // Where F1 and ? find the help pages of the program that runs (null: no help).
+  void set_help(HelpPages (*help)()) { help_source_ = help; }
 
   // Serves commands after the program has ended, until "quit" or the end of the input.
   void serve_until_quit(Console& console);
@@ -66,6 +69,8 @@ class HeadlessHost : public Host {
   bool in_granted_cycle_ = false;  // the present cycle came from "cycles": its pauses are free
   bool waiting_ = false;           // stopped at a typed-input prompt with no line
   bool paused_ = false;            // P: no cycle runs and the virtual clock stands still
+  HelpPages (*help_source_)() = nullptr;
+  HelpViewer help_;  // while open the flight is frozen as in a pause
   // Time compression: `run S` grants S x rate seconds of program time. Every cycle still
   // spends one period of program time, so the same cycles read the same clock at any rate.
   int rate_ = 1;

@@ -1,5 +1,7 @@
 #include "console/overlay.h"
 
+#include "console/keys.h"
+
 namespace console {
 
 std::string time_notice(bool paused, int rate) {
@@ -14,16 +16,45 @@ std::string time_notice(bool paused, int rate) {
 Screen with_notice(const Screen& screen, std::string_view notice) {
   Screen shown = screen;
   if (notice.empty()) return shown;
-  const ColorPair pair = screen.color();
-  shown.locate(kRows, 1);
-  shown.set_color(kNormal.foreground, kNormal.background);
   // The whole row, so that nothing of the program's row 25 shows beside it.
-  std::string row(notice.substr(0, kColumns - 1));
-  row.resize(kColumns - 1, ' ');
-  shown.print_text(row, false);
-  shown.set_color(pair.foreground, pair.background);
-  shown.locate(screen.cursor_row(), screen.cursor_column());
+  for (int column = 1; column <= kColumns; ++column) {
+    const std::size_t at = static_cast<std::size_t>(column - 1);
+    const char ch = at < notice.size() ? notice[at] : ' ';
+    shown.put(kRows, column, Cell{static_cast<std::uint8_t>(ch), kNormal});
+  }
   return shown;
+}
+
+Screen help_screen(const HelpPage& page) {
+  Screen screen;
+  for (int row = 1; row <= kRows; ++row) {
+    const std::string& text = page[static_cast<std::size_t>(row - 1)];
+    for (int column = 1; column <= kColumns; ++column) {
+      const std::size_t at = static_cast<std::size_t>(column - 1);
+      const unsigned char ch = at < text.size() ? static_cast<unsigned char>(text[at]) : ' ';
+      screen.put(row, column,
+                 Cell{ch >= 0x20 && ch < 0x7f ? ch : static_cast<unsigned char>('?'), kNormal});
+    }
+  }
+  return screen;
+}
+
+bool HelpViewer::opens(const std::string& key) {
+  return key == "?" || key == scan_key(kScanF1);
+}
+
+void HelpViewer::show(HelpPages pages) {
+  pages_ = std::move(pages);
+  page_ = pages_.empty() ? -1 : 0;
+}
+
+void HelpViewer::key(const std::string& key) {
+  if (key == "\x1b" || opens(key)) {
+    page_ = -1;
+    pages_.clear();
+  } else {
+    page_ = (page_ + 1) % static_cast<int>(pages_.size());
+  }
 }
 
 }  // namespace console

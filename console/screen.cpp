@@ -82,4 +82,9 @@ Cell& Screen::at(int row, int column) {
   return cells_[row - 1][column - 1];
 }
 
+void Screen::put(int row, int column, Cell cell) {
+  at(row, column) = cell;
+  ++generation_;
+}
+
 }  // namespace console

@@ -45,6 +45,8 @@ class Screen {
   void clear();
 
   const Cell& cell(int row, int column) const;  // 1-based
+  // Sets one cell as it is, without moving the cursor or scrolling (front ends' overlays).
+  void put(int row, int column, Cell cell);
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
   ColorPair color() const { return pair_; }

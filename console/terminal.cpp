@@ -139,8 +139,9 @@ bool terminal_size(int& rows, int& columns) {
 
 class TerminalHost : public Host {
  public:
-  TerminalHost(int pace, std::string name)
+  TerminalHost(int pace, std::string name, HelpPages (*help)())
       : name_(std::move(name)),
+        help_source_(help),
         pacer_(kNanosPerSecond / pace, local_time_of_day_ns(), monotonic_ns()) {}
 
   void start(const Console& console);
@@ -184,6 +185,8 @@ class TerminalHost : public Host {
   void draw_cell(int row, int column, const Cell& cell);
 
   std::string name_;
+  HelpPages (*help_source_)();  // the program's help pages, or null
+  HelpViewer help_;
   Pacer pacer_;
   // The wait ended for a change of timing (see WaitEnd::kTiming).
   bool timing_changed_ = false;
@@ -346,7 +349,9 @@ void TerminalHost::present(const Console& console) {
   if (too_small_) return;
   last_present_ns_ = monotonic_ns();
   const Screen screen =
-      with_notice(console.screen(), time_notice(pacer_.frozen_for(Pacer::kPaused), pacer_.rate()));
+      help_.open() ? help_screen(help_.page())
+                   : with_notice(console.screen(),
+                                 time_notice(pacer_.frozen_for(Pacer::kPaused), pacer_.rate()));
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);
@@ -396,6 +401,20 @@ bool TerminalHost::take_keys(Console& console) {
     } else if (auto key = program_key(kind == KEY_CODE_YES, static_cast<unsigned>(ch))) {
       // At a prompt every key is typed into the line, the time keys included.
       const bool typing = line_ != nullptr && !line_done_;
+      // Help stands over the flight, which is frozen while it is read; its keys only turn the
+      // page or close it.
+      if (!typing && (help_.open() || (help_source_ != nullptr && HelpViewer::opens(*key)))) {
+        if (help_.open()) {
+          help_.key(*key);
+          if (!help_.open()) pacer_.thaw(Pacer::kHelp, monotonic_ns());
+        } else {
+          help_.show(help_source_());
+          pacer_.freeze(Pacer::kHelp, monotonic_ns());
+        }
+        timing_changed_ = true;
+        present(console);
+        continue;
+      }
       if (!typing && time_key(*key)) {
         timing_changed_ = true;
         present(console);
@@ -625,7 +644,7 @@ void run_in_terminal(const Options& options, const Program& program, const std::
   std::setlocale(LC_ALL, "");
   install_signal_handlers();
 
-  TerminalHost host(options.pace, name);
+  TerminalHost host(options.pace, name, program.help);
   Console console(host);
   console.restart_program(program.name);
   if (options.clock_offset_given) console.set_clock_offset_ns(options.clock_offset_ns);

@@ -1,9 +1,9 @@
 #include <array>
 
-#include "depart/depart.h"
-#include "skyroute/skyroute.h"
+#include "help/programs.h"
 
 int main(int argc, char** argv) {
-  const std::array programs{depart::kProgram, skyroute::kProgram};
+  // DEPART hands over to SKYROUTE; headless, the hand-over stays in this process.
+  const std::array programs{help::depart_program(), help::skyroute_program()};
   return console::run_main(argc, argv, programs);
 }

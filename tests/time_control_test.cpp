@@ -36,6 +36,9 @@ int clock_s(TmuxSession& tmux) {
   const auto at = line.find(':');
   if (at < 2 || at + 6 > line.size()) return -1;
   const std::string text = line.substr(at - 2, 8);
+  for (const std::size_t i : {0, 1, 3, 4, 6, 7}) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+  }
   return std::stoi(text.substr(0, 2)) * 3600 + std::stoi(text.substr(3, 2)) * 60 +
          std::stoi(text.substr(6, 2));
 }
@@ -146,6 +149,35 @@ TEST(TimeControl, AtAPromptTheTimeKeysAreTyped) {
   EXPECT_TRUE(row(tmux, 25).find("PAUSED") == std::string::npos);
   tmux.send_keys("\r");
   EXPECT_TRUE(tmux.wait_for_text("?Redo from start")) << tmux.capture();
+}
+
+TEST(TimeControl, HelpStandsOverTheFlightAndGivesEveryCellBack) {
+  TmuxSession tmux;
+  SKIP_WITHOUT_TMUX(tmux);
+  start_cruise(tmux);
+  const int clock_before = clock_s(tmux);
+  tmux.send_key_name("F1");
+  ASSERT_TRUE(tmux.wait_for_text("SKYROUTE help: the keys")) << tmux.capture();
+  std::this_thread::sleep_for(milliseconds(3000));
+  tmux.send_keys("x");  // any other key turns the page
+  ASSERT_TRUE(tmux.wait_for_text("Page 2 of 4")) << tmux.capture();
+  tmux.send_key_name("Escape");
+  ASSERT_TRUE(tmux.wait_for([&] { return clock_s(tmux) >= 12 * 3600; })) << tmux.capture();
+  // Three seconds of reading did not reach the flight.
+  EXPECT_LE(clock_s(tmux) - clock_before, 1) << tmux.capture();
+
+  // Cell for cell, colours included: paused, so that nothing moves meanwhile.
+  tmux.send_keys("P");
+  ASSERT_TRUE(tmux.wait_for([&] { return row(tmux, 25).starts_with("PAUSED"); }));
+  // Characters and the colour map, as the fixtures compare screens.
+  const auto shown = [&] { return console::testing::fixture_from_capture(tmux.capture(true)); };
+  const std::string before = shown();
+  tmux.send_keys("?");
+  ASSERT_TRUE(tmux.wait_for_text("SKYROUTE help: the keys")) << tmux.capture();
+  tmux.send_keys("?");
+  EXPECT_TRUE(tmux.wait_for([&] { return shown() == before; })) << "before:\n"
+                                                                << before << "after:\n"
+                                                                << shown();
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <array>
 
-#include "skyroute/skyroute.h"
+#include "chart/chart.h"
+#include "help/programs.h"
 
 int main(int argc, char** argv) {
-  const std::array programs{skyroute::kProgram};
+  console::Program skyroute = help::skyroute_program();
+  skyroute.chart = chart::print_chart;
+  const std::array programs{skyroute};
   return console::run_main(argc, argv, programs);
 }
