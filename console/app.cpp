@@ -35,6 +35,12 @@ void print_help(const Program& program) {
       "                         input (key, keys, type, cycles, run, screen, attrs,\n"
       "                         status, quit)\n"
       "%s"
+      "      --record=FILE      record the flight to FILE (a terminal flight is recorded\n"
+      "                         by itself under $XDG_DATA_HOME/airliner/flights/)\n"
+      "      --no-record        do not record the flight\n"
+      "      --replay=FILE      show a recorded flight (with --headless: check it)\n"
+      "      --logbook[=N]      print the logbook, newest first (the last N flights)\n"
+      "      --logbook-best     print the best landing at each ILS station\n"
       "  -h, --help             this text\n"
       "  -V, --version          the version\n\n"
       "Keys:\n%.*s"
@@ -58,7 +64,18 @@ bool parse_int(std::string_view text, long long& value) {
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-enum LongOnly { kStart = 256, kHeadless, kClockOffset, kChart };
+enum LongOnly {
+  kStart = 256,
+  kHeadless,
+  kClockOffset,
+  kChart,
+  kRecord,
+  kNoRecord,
+  kRecordContinue,
+  kReplay,
+  kLogbook,
+  kLogbookBest
+};
 
 }  // namespace
 
@@ -76,6 +93,13 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
       {"headless", no_argument, nullptr, kHeadless},
       {"clock-offset", required_argument, nullptr, kClockOffset},
       {"chart", no_argument, nullptr, kChart},
+      {"record", required_argument, nullptr, kRecord},
+      {"no-record", no_argument, nullptr, kNoRecord},
+      // How a hand-over passes the recording on; not listed.
+      {"record-continue", required_argument, nullptr, kRecordContinue},
+      {"replay", required_argument, nullptr, kReplay},
+      {"logbook", optional_argument, nullptr, kLogbook},
+      {"logbook-best", no_argument, nullptr, kLogbookBest},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -100,6 +124,34 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
         return 0;
       case kHeadless:
         options.headless = true;
+        break;
+      case kRecord:
+        if (*optarg == 0) return bad("option '--record' needs a file name");
+        options.record_path = optarg;
+        break;
+      case kNoRecord:
+        options.no_record = true;
+        break;
+      case kRecordContinue:
+        options.record_continue_path = optarg;
+        break;
+      case kReplay:
+        if (*optarg == 0) return bad("option '--replay' needs a file name");
+        options.replay_path = optarg;
+        break;
+      case kLogbook:
+        options.logbook = true;
+        if (optarg != nullptr) {
+          long long last = 0;
+          if (!parse_int(optarg, last) || last < 1 || last > 1'000'000) {
+            return bad("option '--logbook' takes a number of flights from 1, not '" +
+                       std::string(optarg) + "'");
+          }
+          options.logbook_last = static_cast<int>(last);
+        }
+        break;
+      case kLogbookBest:
+        options.logbook_best = true;
         break;
       case kChart:
         if (program.chart == nullptr) return bad("unknown option '--chart'");
@@ -151,6 +203,12 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
     }
   }
   if (optind < argc) return bad("unexpected argument '" + std::string(argv[optind]) + "'");
+  if (!options.record_path.empty() && options.no_record) {
+    return bad("options '--record' and '--no-record' exclude each other");
+  }
+  if (!options.replay_path.empty() && !options.record_path.empty()) {
+    return bad("a replay is not recorded: options '--replay' and '--record' exclude each other");
+  }
   return -1;
 }
 
@@ -163,17 +221,24 @@ const Program* find_program(std::span<const Program> programs, std::string_view 
   return nullptr;
 }
 
-int run_headless(const Options& options, std::span<const Program> programs) {
+int run_headless(const Options& options, std::span<const Program> programs,
+                 FlightServices* services) {
   HeadlessHost host(std::cin, std::cout, options.pace,
                     static_cast<std::int64_t>(options.start_s) * kNanosPerSecond,
                     std::string(programs.front().name));
   Console console(host);
   if (options.clock_offset_given) console.set_clock_offset_ns(options.clock_offset_ns);
+  if (services != nullptr) {
+    if (const int status = services->begin(options, console); status >= 0) return status;
+  }
+  // A replay runs through as fast as it can; then the driver answers.
+  host.set_free_running(console.replaying());
   const Program* program = &programs.front();
   for (;;) {
     console.restart_program(program->name);
     host.set_help(program->help);
     program->run(console);
+    if (services != nullptr) services->program_done(console);
     if (console.outcome() != Outcome::kChained) break;
     const std::string target = console.chain_target();
     program = find_program(programs, target);
@@ -183,13 +248,16 @@ int run_headless(const Options& options, std::span<const Program> programs) {
       return 1;
     }
   }
+  host.set_free_running(false);
   host.serve_until_quit(console);
-  return host.finish();
+  int status = host.finish();
+  if (services != nullptr) status = services->finish(console, *program, status);
+  return status;
 }
 
 }  // namespace
 
-int run_main(int argc, char** argv, std::span<const Program> programs) {
+int run_main(int argc, char** argv, std::span<const Program> programs, FlightServices* services) {
   Options options;
   const Program& program = programs.front();
   if (const int status = parse_options(argc, argv, program, options); status >= 0) {
@@ -202,8 +270,16 @@ int run_main(int argc, char** argv, std::span<const Program> programs) {
     return status;
   }
   if (options.chart) return program.chart();
-  if (options.headless) return run_headless(options, programs);
-  run_in_terminal(options, program, argc > 0 ? argv[0] : "");
+  if (options.logbook || options.logbook_best) {
+    if (services == nullptr) return 1;
+    return options.logbook_best ? services->print_best()
+                                : services->print_logbook(options.logbook_last);
+  }
+  if (services != nullptr) {
+    if (const int status = services->prepare(options, program.name); status >= 0) return status;
+  }
+  if (options.headless) return run_headless(options, programs, services);
+  run_in_terminal(options, programs, argc > 0 ? argv[0] : "", services);
 }
 
 }  // namespace console

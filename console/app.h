@@ -2,9 +2,11 @@
 // Program start and end for both executables: the command line, the choice of front end,
 // and the hand-over from one program to the next.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/overlay.h"
@@ -15,6 +17,15 @@ namespace console {
 // the top of every cycle and returns once it has ended or chained.
 using ProgramEntry = void (*)(Console&);
 
+// What the logbook keeps of a finished flight, taken from the program that ended it.
+struct FlightSummary {
+  std::string ending;   // "success", "crash", "minor-crash", "improper", "go-around", ...
+  std::string heading;  // the ending's heading as the screen shows it
+  std::string station;  // frequency of the station landed at, "" when none
+  std::optional<double> past_threshold_ft, off_centreline_ft, vertical_speed_fpm, airspeed_kt;
+  double fuel_used_lb = 0;  // burnt by the program that ended the flight
+};
+
 struct Program {
   std::string_view name;  // lower case, also the executable's file name
   ProgramEntry run;
@@ -24,6 +35,8 @@ struct Program {
   HelpPages (*help)() = nullptr;
   // `--chart`: prints the chart and returns the exit status; the option exists when set.
   int (*chart)() = nullptr;
+  // After the program has ended: what the logbook keeps of the flight (null: nothing).
+  void (*summarize)(const Console& console, FlightSummary& summary) = nullptr;
 };
 
 // The cycles per second when no --pace is given. The turning and DEPART's climb-out speed act
@@ -33,7 +46,14 @@ struct Program {
 inline constexpr int kDefaultPace = 1;
 
 struct Options {
-  int pace = kDefaultPace;  // cycles per second, 1-60
+  std::string record_path;           // --record FILE
+  bool no_record = false;            // --no-record
+  std::string record_continue_path;  // the recording a hand-over goes on with
+  std::string replay_path;           // --replay FILE
+  bool logbook = false;              // --logbook[=N]
+  std::optional<int> logbook_last;   // N
+  bool logbook_best = false;         // --logbook-best
+  int pace = kDefaultPace;           // cycles per second, 1-60
   bool headless = false;
   bool chart = false;       // print the chart and end
   int start_s = 12 * 3600;  // headless virtual clock at start, seconds since midnight
@@ -42,9 +62,35 @@ struct Options {
   long long clock_offset_ns = 0;  // handed over by the program that chained to this one
 };
 
+// The flight recorder, the replay and the logbook, which the executables plug in; the console
+// knows them only through these calls.
+class FlightServices {
+ public:
+  virtual ~FlightServices() = default;
+  // Before a front end is chosen: reads a replay (its pace becomes the options' pace). Returns
+  // -1 to go on, or the exit status to end with (a recording that cannot be read: 2, after
+  // one line on standard error; the terminal has not been touched).
+  virtual int prepare(Options& options, std::string_view program) = 0;
+  // Before the first program starts: the recording or the replay attached to `console`.
+  // Returns -1 to go on, or the exit status to end with.
+  virtual int begin(const Options& options, Console& console) = 0;
+  // A program has ended or handed over: the recording's end record, the replay's check.
+  virtual void program_done(Console& console) = 0;
+  // The flight is over and the terminal given back: the logbook row, and what went wrong on
+  // the way (one line each on standard error). Returns the exit status.
+  virtual int finish(Console& console, const Program& last, int status) = 0;
+  // The arguments that carry the recording over to the next program of a hand-over.
+  virtual std::vector<std::string> hand_over_args() = 0;
+  // What is buffered, written out before the process dies (async-signal-safe).
+  virtual void flush_from_signal() noexcept = 0;
+  virtual int print_logbook(std::optional<int> last) = 0;
+  virtual int print_best() = 0;
+};
+
 // Runs programs[0] with the options of the command line. The other entries are programs it
 // may hand over to (headless, in the same process; in a terminal the executable is started).
-int run_main(int argc, char** argv, std::span<const Program> programs);
+int run_main(int argc, char** argv, std::span<const Program> programs,
+             FlightServices* services = nullptr);
 
 // Parses the command line into `options`. Returns -1 to go on, or the exit status to end
 // with at once (0 after --help or --version, 2 after one line about a bad option).

@@ -44,14 +44,30 @@ std::string Console::fold_key(std::string key) const {
 
 std::string Console::read_key() {
   auto key = keys_.pop();
-  return key ? fold_key(std::move(*key)) : std::string();
+  if (replay_ != nullptr) {
+    // A replay cannot be flown: the keys typed meanwhile (the front end's own aside) are
+    // dropped, and the recorded key of this cycle is read instead.
+    keys_.clear();
+    return replay_->key(cycles_);
+  }
+  std::string read = key ? fold_key(std::move(*key)) : std::string();
+  if (journal_ != nullptr && !read.empty()) journal_->key(cycles_, read);
+  return read;
 }
 
 float Console::input_line(std::string_view prompt) {
   host_->normal_time();  // the pilot types at the pace of the real clock
   for (;;) {
     print_text(std::string(prompt) + "? ", false);
-    const std::string line = host_->read_line(*this);
+    std::string line;
+    if (replay_ != nullptr) {
+      // The recorded line, echoed as it was typed. A recording that ends here leaves the
+      // prompt with an empty line: the replay stops at its end anyway.
+      for (char c : replay_->line(cycles_).value_or("")) edit_line(line, std::string(1, c));
+    } else {
+      line = host_->read_line(*this);
+      if (journal_ != nullptr) journal_->line(cycles_, line);
+    }
     print_text("", true);
     if (auto value = parse_typed_number(line)) return *value;
     print_text("?Redo from start", true);
@@ -93,7 +109,14 @@ void Console::set_clock_offset_ns(std::int64_t offset) {
 }
 
 std::string Console::read_clock() {
-  return clock_text_at(time_of_day_ns());
+  const int read = clock_reads_++;
+  if (replay_ != nullptr) return replay_->clock(cycles_, read);
+  std::string text = clock_text_at(time_of_day_ns());
+  if (journal_ != nullptr && text != last_clock_) {
+    journal_->clock(cycles_, read, text);
+    last_clock_ = text;
+  }
+  return text;
 }
 
 void Console::set_clock(std::string_view text) {
@@ -121,8 +144,11 @@ void Console::end_program() {
 
 void Console::begin_cycle() {
   check_running(*this, "begin_cycle");
+  if (replay_ != nullptr && replay_->exhausted()) host_->replay_over(*this);
   host_->wait_cycle(*this);
   ++cycles_;
+  clock_reads_ = 0;
+  if (journal_ != nullptr) journal_->tick();
 }
 
 void Console::pause_passes(float passes) {
@@ -133,6 +159,10 @@ void Console::pause_passes(float passes) {
 
 void Console::restart_program(std::string_view name) {
   program_name_ = std::string(name);
+  last_clock_.clear();
+  clock_reads_ = 0;
+  if (journal_ != nullptr) journal_->program(name);
+  if (replay_ != nullptr) replay_->program(name);
   outcome_ = Outcome::kRunning;
   chain_target_.clear();
   cycles_ = 0;

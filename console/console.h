@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/journal.h"
 #include "console/keys.h"
 #include "console/random.h"
 #include "console/screen.h"
@@ -29,6 +30,9 @@ class Host {
   virtual std::string read_line(Console& console) = 0;
   // Back to x1 from any time compression (see Console::normal_time).
   virtual void normal_time() {}
+  // A replay has run out of its recording (the file was cut short): the front end shows what
+  // there is and ends the process when the user is done.
+  virtual void replay_over(Console& console) { (void)console; }
 };
 
 // How a program run finished.
@@ -95,6 +99,13 @@ class Console {
   // line being typed, echoing it. Returns true when the key ended the line (Enter).
   bool edit_line(std::string& line, std::string_view key);
 
+  // The flight recorder that hears of every outside read, and in a replay the recording that
+  // answers them instead of the front end (keys and lines then come from it alone).
+  void set_journal(JournalSink* journal) { journal_ = journal; }
+  JournalSink* journal() const { return journal_; }
+  void set_replay(ReplaySource* replay) { replay_ = replay; }
+  bool replaying() const { return replay_ != nullptr; }
+
   const Screen& screen() const { return screen_; }
   Screen& screen() { return screen_; }
   KeyQueue& keys() { return keys_; }
@@ -115,6 +126,10 @@ class Console {
   std::string chain_target_;
   std::string program_name_;
   std::int64_t cycles_ = 0;
+  JournalSink* journal_ = nullptr;
+  ReplaySource* replay_ = nullptr;
+  std::string last_clock_;  // the last reading reported to the journal
+  int clock_reads_ = 0;     // clock readings so far in this cycle
 };
 
 }  // namespace console

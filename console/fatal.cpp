@@ -9,6 +9,16 @@ namespace {
 FatalHook fatal_hook = nullptr;
 }  // namespace
 
+ExitFlush exit_flush = nullptr;
+
+void set_exit_flush(ExitFlush flush) {
+  exit_flush = flush;
+}
+
+void run_exit_flush() noexcept {
+  if (exit_flush != nullptr) exit_flush();
+}
+
 void set_fatal_hook(FatalHook hook) {
   fatal_hook = hook;
 }
@@ -20,6 +30,7 @@ void run_fatal_hook() {
 }
 
 void fatal(const char* message) {
+  run_exit_flush();
   run_fatal_hook();
   std::fprintf(stderr, "%s\n", message);
   std::abort();

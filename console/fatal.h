@@ -15,4 +15,10 @@ void set_fatal_hook(FatalHook hook);
 // Runs the hook, if any; safe to call from a signal handler that is about to end the process.
 void run_fatal_hook();
 
+// What must be written out before the process ends however it ends (the flight recording):
+// run at a normal end, an ending signal and a crash, so it must be async-signal-safe.
+using ExitFlush = void (*)() noexcept;
+void set_exit_flush(ExitFlush flush);
+void run_exit_flush() noexcept;
+
 }  // namespace console

@@ -11,6 +11,7 @@
 
 #include "console/clock.h"
 #include "console/cp437.h"
+#include "console/fatal.h"
 #include "console/overlay.h"
 #include "console/pacer.h"
 
@@ -60,6 +61,10 @@ void HeadlessHost::pause(Console& console, std::int64_t nanos) {
 }
 
 void HeadlessHost::spend(Console& console, std::int64_t nanos, bool is_cycle) {
+  if (free_running_) {
+    advance(nanos);
+    return;
+  }
   for (;;) {
     // Paused or reading help, nothing runs: not even granted cycles, which wait.
     if (paused_ || help_.open()) {
@@ -114,6 +119,13 @@ void HeadlessHost::serve_until_quit(Console& console) {
   }
 }
 
+void HeadlessHost::replay_over(Console& console) {
+  free_running_ = false;
+  std::fprintf(stderr, "%s: the recording ends here: it was cut short\n", name_.c_str());
+  serve_until_quit(console);
+  std::exit(finish());
+}
+
 int HeadlessHost::finish() {
   out_.flush();
   const bool failed = !out_.good() || std::fflush(stdout) != 0 || std::ferror(stdout);
@@ -125,6 +137,7 @@ int HeadlessHost::finish() {
 }
 
 void HeadlessHost::quit() {
+  run_exit_flush();
   std::exit(finish());
 }
 
@@ -172,12 +185,16 @@ void HeadlessHost::deliver_key(Console& console, std::string key) {
     return;
   }
   if (!waiting_) {
+    JournalSink* journal = console.journal();
     if (key == "P" || key == "p") {
       paused_ = !paused_;
+      if (journal != nullptr) journal->paused(console.cycle_count(), paused_);
       return;
     }
+    const int rate = rate_;
     if (key == "+" && rate_ < Pacer::kMaxRate) rate_ *= 2;
     if (key == "-" && rate_ > 1) rate_ /= 2;
+    if (rate != rate_ && journal != nullptr) journal->rate(console.cycle_count(), rate_);
     if (key == "+" || key == "-") return;
   }
   console.keys().push(std::move(key));
@@ -189,6 +206,8 @@ Screen HeadlessHost::shown_screen(const Console& console) const {
 }
 
 bool HeadlessHost::serve_one(Console& console) {
+  // Nothing is left in buffers while the driver waits for its next command.
+  run_exit_flush();
   out_.flush();
   std::string line;
   if (!std::getline(in_, line)) return false;

@@ -36,6 +36,9 @@ class HeadlessHost : public Host {
   void pause(Console& console, std::int64_t nanos) override;
   std::string read_line(Console& console) override;
   void normal_time() override { rate_ = 1; }
+  void replay_over(Console& console) override;
+  // A replay runs as fast as it can: every wait passes at once, no command is read.
+  void set_free_running(bool free) { free_running_ = free; }
   // Where F1 and ? find the help pages of the program that runs (null: no help).
   void set_help(HelpPages (*help)()) { help_source_ = help; }
 
@@ -68,7 +71,8 @@ class HeadlessHost : public Host {
   std::int64_t granted_cycles_ = 0;
   bool in_granted_cycle_ = false;  // the present cycle came from "cycles": its pauses are free
   bool waiting_ = false;           // stopped at a typed-input prompt with no line
-  bool paused_ = false;            // P: no cycle runs and the virtual clock stands still
+  bool free_running_ = false;
+  bool paused_ = false;  // P: no cycle runs and the virtual clock stands still
   HelpPages (*help_source_)() = nullptr;
   HelpViewer help_;  // while open the flight is frozen as in a pause
   // Time compression: `run S` grants S x rate seconds of program time. Every cycle still

@@ -94,6 +94,7 @@ void add_reset_capability(const char* name) {
 // handler was installed with SA_RESETHAND and SA_NODEFER: the signal raised again at its
 // end takes its default action (a core dump, for most) at once.
 extern "C" void leave_on_crash(int signal_number) {
+  run_exit_flush();
   if (terminal_taken == 0) {
     raise(signal_number);
     return;
@@ -160,6 +161,8 @@ class TerminalHost : public Host {
   void pause(Console& console, std::int64_t nanos) override;
   std::string read_line(Console& console) override;
   void normal_time() override;
+  void replay_over(Console& console) override;
+  void set_help(HelpPages (*help)()) { help_source_ = help; }
 
   // Shows the console's screen, with this front end's notice on row 25.
   void present(const Console& console);
@@ -176,7 +179,7 @@ class TerminalHost : public Host {
   // one; the time keys (pause, rate) act at once. Returns whether a key for the program came.
   bool take_keys(Console& console);
   // A key the front end keeps for itself: P pauses and continues, + and - set the rate.
-  bool time_key(const std::string& key);
+  bool time_key(Console& console, const std::string& key);
   // Sleeps, showing the screen, for as long as the flight is frozen.
   void hold_while_frozen(Console& console);
   // Ctrl-Z: gives the terminal back, stops, and takes it again on fg; the clock stands still.
@@ -190,6 +193,7 @@ class TerminalHost : public Host {
   Pacer pacer_;
   // The wait ended for a change of timing (see WaitEnd::kTiming).
   bool timing_changed_ = false;
+  std::string end_notice_;  // shown on row 25 instead of the time notice when set
   std::int64_t last_present_ns_ = 0;
   bool reading_line_ = false;  // a typed-input prompt waits: the cursor shows
   // While a prompt reads, keys go straight to its line, so that a pasted line arrives whole
@@ -350,8 +354,10 @@ void TerminalHost::present(const Console& console) {
   last_present_ns_ = monotonic_ns();
   const Screen screen =
       help_.open() ? help_screen(help_.page())
-                   : with_notice(console.screen(),
-                                 time_notice(pacer_.frozen_for(Pacer::kPaused), pacer_.rate()));
+      : !end_notice_.empty()
+          ? with_notice(console.screen(), end_notice_)
+          : with_notice(console.screen(),
+                        time_notice(pacer_.frozen_for(Pacer::kPaused), pacer_.rate()));
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);
@@ -369,19 +375,25 @@ void TerminalHost::present(const Console& console) {
   refresh();
 }
 
-bool TerminalHost::time_key(const std::string& key) {
+bool TerminalHost::time_key(Console& console, const std::string& key) {
   const std::int64_t now = monotonic_ns();
+  JournalSink* journal = console.journal();
   if (key == "P" || key == "p") {
     if (pacer_.frozen_for(Pacer::kPaused)) {
       pacer_.thaw(Pacer::kPaused, now);
     } else {
       pacer_.freeze(Pacer::kPaused, now);
     }
+    if (journal != nullptr) {
+      journal->paused(console.cycle_count(), pacer_.frozen_for(Pacer::kPaused));
+    }
     return true;
   }
-  if (key == "+") return pacer_.faster(now) || true;
-  if (key == "-") return pacer_.slower(now) || true;
-  return false;
+  if (key != "+" && key != "-") return false;
+  if ((key == "+" ? pacer_.faster(now) : pacer_.slower(now)) && journal != nullptr) {
+    journal->rate(console.cycle_count(), pacer_.rate());
+  }
+  return true;
 }
 
 void TerminalHost::normal_time() {
@@ -415,7 +427,7 @@ bool TerminalHost::take_keys(Console& console) {
         present(console);
         continue;
       }
-      if (!typing && time_key(*key)) {
+      if (!typing && time_key(console, *key)) {
         timing_changed_ = true;
         present(console);
         continue;
@@ -588,6 +600,7 @@ std::string TerminalHost::read_line(Console& console) {
 }
 
 void TerminalHost::leave_on_signal(int signal_number) {
+  run_exit_flush();
   stop();
   std::signal(signal_number, SIG_DFL);
   sigprocmask(SIG_UNBLOCK, &ending_signals, nullptr);
@@ -625,8 +638,40 @@ void install_signal_handlers() {
 
 }  // namespace
 
-void run_in_terminal(const Options& options, const Program& program, const std::string& self_path) {
-  const std::string name(program.name);
+// Leaves the last screen in the terminal once curses has given it back: the debrief is what
+// the user came for.
+void leave_last_screen(const Console& console) {
+  const char* reverse_on = tigetstr(const_cast<char*>("rev"));
+  const char* reverse_off = tigetstr(const_cast<char*>("sgr0"));
+  const bool usable = reverse_on != nullptr && reverse_on != reinterpret_cast<char*>(-1) &&
+                      reverse_off != nullptr && reverse_off != reinterpret_cast<char*>(-1);
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const std::string dump =
+      screen_dump(console.screen(), utf8, usable ? without_padding(reverse_on) : std::string(),
+                  usable ? without_padding(reverse_off) : std::string());
+  std::fputs(dump.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void TerminalHost::replay_over(Console& console) {
+  // What there is stays on the screen with a notice until a key is pressed.
+  end_notice_ = "END OF RECORDING (cut short) - any key ends the replay";
+  present(console);
+  help_source_ = nullptr;
+  for (;;) {
+    if (wait_until(console, kNever, 0) == WaitEnd::kKey) break;
+    present(console);
+  }
+  stop();
+  leave_last_screen(console);
+  std::fprintf(stderr, "%s: the recording ends here: it was cut short\n", name_.c_str());
+  std::exit(0);
+}
+
+void run_in_terminal(const Options& options, std::span<const Program> programs,
+                     const std::string& self_path, FlightServices* services) {
+  const Program* program = &programs.front();
+  const std::string name(program->name);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: needs a terminal on standard input and output (or use --headless)\n",
                  name.c_str());
@@ -642,20 +687,36 @@ void run_in_terminal(const Options& options, const Program& program, const std::
     std::exit(2);
   }
   std::setlocale(LC_ALL, "");
-  install_signal_handlers();
 
-  TerminalHost host(options.pace, name, program.help);
+  TerminalHost host(options.pace, name, program->help);
   Console console(host);
-  console.restart_program(program.name);
   if (options.clock_offset_given) console.set_clock_offset_ns(options.clock_offset_ns);
   if (options.start_given) console.set_clock(clock_text_at(options.start_s * kNanosPerSecond));
+  // A recording that cannot be read is refused before the terminal is touched.
+  if (services != nullptr) {
+    if (const int status = services->begin(options, console); status >= 0) std::exit(status);
+  }
+  install_signal_handlers();
   host.start(console);
   set_fatal_hook(give_terminal_back);
-  program.run(console);
+  for (;;) {
+    console.restart_program(program->name);
+    host.set_help(program->help);
+    program->run(console);
+    if (services != nullptr) services->program_done(console);
+    // A replay holds the whole flight: the next program runs in this process.
+    if (console.outcome() != Outcome::kChained || !console.replaying()) break;
+    const Program* next = nullptr;
+    for (const auto& candidate : programs) {
+      if (candidate.name == console.chain_target()) next = &candidate;
+    }
+    if (next == nullptr) break;
+    program = next;
+  }
   set_fatal_hook(nullptr);
   host.present(console);
 
-  if (console.outcome() == Outcome::kChained) {
+  if (console.outcome() == Outcome::kChained && !console.replaying()) {
     const std::string target = console.chain_target();
     const auto directory = executable_directory(self_path_clues(self_path));
     if (!directory) {
@@ -667,15 +728,21 @@ void run_in_terminal(const Options& options, const Program& program, const std::
       std::exit(1);
     }
     const std::string path = *directory + "/" + target;
-    const std::string pace = std::to_string(options.pace);
-    const std::string offset = std::to_string(console.clock_offset_ns());
+    std::vector<std::string> args = {target, "--pace", std::to_string(options.pace),
+                                     "--clock-offset", std::to_string(console.clock_offset_ns())};
+    if (services != nullptr) {
+      for (auto& arg : services->hand_over_args()) args.push_back(std::move(arg));
+    }
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     // The next program takes over the terminal as it stands: only the terminal modes are
     // given back, so the shell's screen never flashes between the two.
     reset_shell_mode();
     std::fflush(stdout);
+    run_exit_flush();
     sigprocmask(SIG_SETMASK, &mask_while_waiting, nullptr);
-    execl(path.c_str(), target.c_str(), "--pace", pace.c_str(), "--clock-offset", offset.c_str(),
-          static_cast<char*>(nullptr));
+    execv(path.c_str(), argv.data());
     const int error = errno;
     sigprocmask(SIG_BLOCK, &ending_signals, nullptr);
     reset_prog_mode();
@@ -686,18 +753,10 @@ void run_in_terminal(const Options& options, const Program& program, const std::
   }
 
   host.stop();
-  // Leave the last screen in the terminal: the debrief is what the user came for.
-  const char* reverse_on = tigetstr(const_cast<char*>("rev"));
-  const char* reverse_off = tigetstr(const_cast<char*>("sgr0"));
-  const bool usable = reverse_on != nullptr && reverse_on != reinterpret_cast<char*>(-1) &&
-                      reverse_off != nullptr && reverse_off != reinterpret_cast<char*>(-1);
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  const std::string dump =
-      screen_dump(console.screen(), utf8, usable ? without_padding(reverse_on) : std::string(),
-                  usable ? without_padding(reverse_off) : std::string());
-  std::fputs(dump.c_str(), stdout);
-  std::fflush(stdout);
-  std::exit(0);
+  leave_last_screen(console);
+  int status = 0;
+  if (services != nullptr) status = services->finish(console, *program, status);
+  std::exit(status);
 }
 
 }  // namespace console

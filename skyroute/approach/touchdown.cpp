@@ -79,6 +79,8 @@ void judge_touchdown() {
   s.go_around_mode = 0;
   s.touchdown_lateral_ft = s.lateral_offset_ft;
   s.touchdown_dist_ft = s.runway_dist_ft - kThresholdDistFt;
+  s.touchdown_vertical_speed_fpm = s.vertical_speed_fpm;
+  s.touchdown_airspeed_kt = s.airspeed_kt;
   if (s.pitch_deg > 1) {
     end_flight(2);
   } else if (s.pitch_deg < 0) {

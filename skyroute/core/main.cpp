@@ -2,10 +2,12 @@
 
 #include "chart/chart.h"
 #include "help/programs.h"
+#include "recorder/services.h"
 
 int main(int argc, char** argv) {
   console::Program skyroute = help::skyroute_program();
   skyroute.chart = chart::print_chart;
   const std::array programs{skyroute};
-  return console::run_main(argc, argv, programs);
+  recorder::Services services;
+  return console::run_main(argc, argv, programs, &services);
 }

@@ -1,0 +1,55 @@
+#pragma once
+// What a program reads from outside, in the order it reads it: the clock readings, the keys,
+// the typed lines. Everything else in a flight follows from these (the random numbers come
+// from the clock), so a recording of them replays the flight exactly. The console reports the
+// reads to a JournalSink (the flight recorder) and, in a replay, takes them from a
+// ReplaySource instead of the front end.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+class Screen;
+
+// A short fingerprint of a whole screen (characters and colours), to compare the last screen
+// of a replay with the one recorded.
+std::uint64_t screen_digest(const Screen& screen);
+
+class JournalSink {
+ public:
+  virtual ~JournalSink() = default;
+  // A program starts on this console (the first, or the next after a hand-over); cycles count
+  // from 0 again.
+  virtual void program(std::string_view name) = 0;
+  // The clock read in `cycle` (its `read`th reading in that cycle, from 0), when it differs
+  // from the reading before.
+  virtual void clock(std::int64_t cycle, int read, std::string_view text) = 0;
+  virtual void key(std::int64_t cycle, std::string_view key) = 0;
+  virtual void line(std::int64_t cycle, std::string_view line) = 0;
+  // The front end's time control: a pause begins or ends, the rate changes.
+  virtual void paused(std::int64_t cycle, bool paused) = 0;
+  virtual void rate(std::int64_t cycle, int rate) = 0;
+  // The program ended ("ended") or handed over ("chained"), with its last screen.
+  virtual void end(std::int64_t cycle, std::string_view how, std::uint64_t digest) = 0;
+  // Called at every cycle: a chance to write what is buffered (at least once a second).
+  virtual void tick() = 0;
+};
+
+class ReplaySource {
+ public:
+  virtual ~ReplaySource() = default;
+  virtual void program(std::string_view name) = 0;
+  // The clock text of the `read`th reading in `cycle`: the recorded one, or the last before.
+  virtual std::string clock(std::int64_t cycle, int read) = 0;
+  // The key read in `cycle`, "" for none.
+  virtual std::string key(std::int64_t cycle) = 0;
+  // The line typed at the prompt of `cycle`; nothing when the recording has none (it ended).
+  virtual std::optional<std::string> line(std::int64_t cycle) = 0;
+  // Whether the recording has run out before the flight did (a truncated file).
+  virtual bool exhausted() const = 0;
+};
+
+}  // namespace console

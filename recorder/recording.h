@@ -1,0 +1,132 @@
+#pragma once
+// The flight recorder's file: what the programs read from outside (clock readings, keys,
+// typed lines), the front end's pauses and rate changes, the hand-over and the ending with a
+// digest of the last screen. Plain text, one record per line:
+//
+//   airliner-recording 1            the format, always the first line
+//   version 0.1.0                   the program version that recorded it
+//   start 2026-12-13 07:12:44 pace 1   date and time of day the flight began, the pace
+//   program depart                  a program starts; its cycles count from 0
+//   c 12 0 07:59:03                 cycle 12, its first clock reading, when the text changed
+//   k 40 42                         the key read in cycle 40, as hexadecimal bytes ("B")
+//   l 311 3131322e38                the line typed at the prompt of cycle 311 ("112.8")
+//   p 500 1                         a pause begins in cycle 500 (0: it ends)
+//   r 620 4                         the rate becomes x4 in cycle 620
+//   end 1234 chained 9f1c...        the program handed over (or "ended"), its last screen's digest
+//
+// Keys and lines are hexadecimal so that no byte of them can change how a line reads. Nothing
+// in a recording names a file to open or a command to run: the programs are those two names,
+// and which one follows is the program's own decision, checked against the recording.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/journal.h"
+
+namespace recorder {
+
+inline constexpr const char* kMagic = "airliner-recording 1";
+
+// The recording's folder: $XDG_DATA_HOME/airliner/flights (or ~/.local/share/...); nothing
+// when neither XDG_DATA_HOME (absolute) nor HOME is set.
+std::optional<std::filesystem::path> default_folder();
+
+class Writer : public console::JournalSink {
+ public:
+  // A new recording at `path` (its folder made, mode 0700), or with `append` the one the
+  // program before the hand-over began. Null with `error` set when it cannot be opened.
+  static std::unique_ptr<Writer> open(const std::filesystem::path& path, bool append,
+                                      std::string& error);
+  ~Writer() override;
+
+  // The first lines of a new recording.
+  void header(const std::string& version, const std::string& date, const std::string& time,
+              int pace);
+
+  void program(std::string_view name) override;
+  void clock(std::int64_t cycle, int read, std::string_view text) override;
+  void key(std::int64_t cycle, std::string_view key) override;
+  void line(std::int64_t cycle, std::string_view line) override;
+  void paused(std::int64_t cycle, bool paused) override;
+  void rate(std::int64_t cycle, int rate) override;
+  void end(std::int64_t cycle, std::string_view how, std::uint64_t digest) override;
+  void tick() override;
+
+  // Writes out what is buffered. The async-signal-safe form is for a crash handler: write(2)
+  // of the buffer as it stands, nothing else.
+  void flush();
+  void flush_from_signal() noexcept;
+  // Whether every write so far succeeded (a full disk loses the recording, not the flight).
+  bool good() const { return good_; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  Writer(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  void add(const std::string& record);
+
+  int fd_;
+  std::filesystem::path path_;
+  char buffer_[16384];
+  std::size_t used_ = 0;
+  std::int64_t last_flush_ns_ = 0;  // monotonic
+  bool good_ = true;
+};
+
+// One record of a recording, as read back.
+struct Record {
+  enum Kind { kProgram, kClock, kKey, kLine, kPause, kRate, kEnd } kind;
+  std::int64_t cycle = 0;
+  int number = 0;            // clock: the reading in the cycle; pause: 1 or 0; rate: the rate
+  std::string text;          // program name, clock text, key or line bytes, ending ("ended"...)
+  std::uint64_t digest = 0;  // end
+  int line_number = 0;       // in the file, for messages
+};
+
+struct Recording {
+  std::string version;  // of the program that recorded it
+  std::string date, start_time;
+  int pace = 1;
+  std::vector<Record> records;
+  bool complete = false;  // ends with the "end ... ended" record; else it was cut short
+};
+
+// Reads and checks a whole recording. A malformed file gives nothing and `error` as
+// "FILE:LINE: what was wrong". A last line cut off in the middle (the recorder was killed)
+// is not an error: the recording is then incomplete.
+std::optional<Recording> load(const std::filesystem::path& path, std::string& error);
+
+// Feeds a recording back to the console, in the order the program reads it.
+class Replay : public console::ReplaySource {
+ public:
+  explicit Replay(Recording recording) : recording_(std::move(recording)) {}
+
+  void program(std::string_view name) override;
+  std::string clock(std::int64_t cycle, int read) override;
+  std::string key(std::int64_t cycle) override;
+  std::optional<std::string> line(std::int64_t cycle) override;
+  bool exhausted() const override { return exhausted_; }
+
+  // At the end of a program: whether it ended as recorded, else why not (one line).
+  bool ended_as_recorded(std::string_view how, std::uint64_t digest, std::string& why);
+  const Recording& recording() const { return recording_; }
+
+ private:
+  // Skips the pause and rate records of cycles up to `cycle`; the next record, if any.
+  const Record* next(std::int64_t cycle);
+  void mismatch();
+
+  Recording recording_;
+  std::size_t at_ = 0;
+  std::string clock_ = "00:00:00";
+  bool exhausted_ = false;
+};
+
+std::string to_hex(std::string_view bytes);
+
+}  // namespace recorder

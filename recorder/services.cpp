@@ -1,0 +1,236 @@
+#include "recorder/services.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+
+#include "console/clock.h"
+#include "console/fatal.h"
+#include "logbook/logbook.h"
+
+#ifndef AIRLINER_VERSION
+#define AIRLINER_VERSION "0"
+#endif
+
+namespace recorder {
+
+namespace {
+
+// The one recording of this process, for the flush at a signal or a crash.
+Writer* active_writer = nullptr;
+
+void flush_active_writer() noexcept {
+  if (active_writer != nullptr) active_writer->flush_from_signal();
+}
+
+struct LocalNow {
+  std::string date;   // YYYY-MM-DD
+  std::string time;   // HH:MM:SS
+  std::string stamp;  // for file names: YYYY-MM-DD_HH-MM-SS
+};
+
+LocalNow local_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char date[16], time[16], stamp[32];
+  std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+  std::strftime(time, sizeof time, "%H:%M:%S", &local);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+  return {date, time, stamp};
+}
+
+std::string upper(std::string_view text) {
+  std::string out;
+  for (char c : text) out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return out;
+}
+
+}  // namespace
+
+Services::~Services() {
+  if (active_writer == writer_.get()) active_writer = nullptr;
+}
+
+void Services::say(const std::string& what) const {
+  std::fprintf(stderr, "%s: %s\n", program_.c_str(), what.c_str());
+}
+
+int Services::prepare(console::Options& options, std::string_view program) {
+  program_ = std::string(program);
+  if (options.replay_path.empty()) return -1;
+  std::string error;
+  auto recording = load(options.replay_path, error);
+  if (!recording) {
+    say(error);
+    return 2;
+  }
+  if (recording->records.empty() || recording->records.front().text != program_) {
+    say(options.replay_path + ": a recording of " +
+        (recording->records.empty() ? std::string("nothing") : recording->records.front().text) +
+        ", not of " + program_);
+    return 2;
+  }
+  options.pace = recording->pace;
+  replay_path_ = options.replay_path;
+  replay_ = std::make_unique<Replay>(std::move(*recording));
+  return -1;
+}
+
+int Services::begin(const console::Options& options, console::Console& console) {
+  if (replay_ != nullptr) {
+    console.set_replay(replay_.get());
+    return -1;
+  }
+  std::string error;
+  if (!options.record_continue_path.empty()) {
+    writer_ = Writer::open(options.record_continue_path, true, error);
+  } else if (!options.record_path.empty() || (!options.headless && !options.no_record)) {
+    const LocalNow now = local_now();
+    std::filesystem::path path = options.record_path;
+    if (path.empty()) {
+      const auto folder = default_folder();
+      if (!folder) {
+        say("not recorded: neither XDG_DATA_HOME nor HOME is set");
+        return -1;
+      }
+      path = *folder / (now.stamp + "_" + program_ + ".flight.txt");
+    }
+    writer_ = Writer::open(path, false, error);
+    // Two flights started in the same second: the second takes the next free name.
+    for (int n = 2; writer_ == nullptr && options.record_path.empty() && n < 100; ++n) {
+      const auto folder = default_folder();
+      path = *folder / (now.stamp + "_" + program_ + "-" + std::to_string(n) + ".flight.txt");
+      writer_ = Writer::open(path, false, error);
+    }
+    if (writer_ != nullptr) {
+      writer_->header(AIRLINER_VERSION, now.date, now.time, options.pace);
+    }
+  } else {
+    return -1;
+  }
+  if (writer_ == nullptr) {
+    // The flight goes on unrecorded: a recording never costs a flight. With --record the
+    // user asked for this file, so that is an error before anything starts.
+    if (!options.record_path.empty()) {
+      say(error);
+      return 2;
+    }
+    say(error + " (the flight is not recorded)");
+    return -1;
+  }
+  active_writer = writer_.get();
+  console::set_exit_flush(flush_active_writer);
+  console.set_journal(writer_.get());
+  return -1;
+}
+
+void Services::program_done(console::Console& console) {
+  const char* how = console.outcome() == console::Outcome::kChained ? "chained" : "ended";
+  const std::uint64_t digest = console::screen_digest(console.screen());
+  if (writer_ != nullptr) writer_->end(console.cycle_count(), how, digest);
+  if (replay_ != nullptr && replay_problem_.empty()) {
+    std::string why;
+    if (!replay_->ended_as_recorded(how, digest, why)) replay_problem_ = why;
+  }
+}
+
+int Services::finish(console::Console& console, const console::Program& last, int status) {
+  if (replay_ != nullptr) {
+    if (!replay_problem_.empty()) {
+      say("replay of " + replay_path_ + ": " + replay_problem_);
+      return status == 0 ? 1 : status;
+    }
+    return status;
+  }
+  if (writer_ == nullptr) return status;
+  writer_->flush();
+  if (!writer_->good())
+    say("the recording " + writer_->path().string() + " is incomplete: a write failed");
+  if (console.outcome() == console::Outcome::kEnded) log_flight(console, last);
+  return status;
+}
+
+void Services::log_flight(const console::Console& console, const console::Program& last) {
+  std::string error;
+  const auto recording = load(writer_->path(), error);
+  if (!recording) {
+    say("flight not logged: " + error);
+    return;
+  }
+  logbook::FlightEntry entry;
+  entry.date = recording->date;
+  entry.start_time = recording->start_time;
+  // The programs flown, and the flight time: the clock's advance from cycle to cycle. Two
+  // readings of one cycle are the start-up's (DEPART sets the clock between them), which
+  // take no flight time.
+  std::string previous_clock;
+  std::int64_t previous_cycle = -1;
+  bool same_program = false;
+  for (const Record& record : recording->records) {
+    if (record.kind == Record::kProgram) {
+      const std::string name = upper(record.text);
+      if (entry.programs.find(name) == std::string::npos) {
+        entry.programs += (entry.programs.empty() ? "" : "+") + name;
+      }
+      same_program = false;
+    } else if (record.kind == Record::kClock) {
+      if (!previous_clock.empty() && !(same_program && record.cycle == previous_cycle)) {
+        entry.flight_time_s += console::elapsed_s(console::clock_to_seconds(record.text),
+                                                  console::clock_to_seconds(previous_clock));
+      }
+      previous_clock = record.text;
+      previous_cycle = record.cycle;
+      same_program = true;
+    }
+  }
+  console::FlightSummary summary;
+  if (last.summarize != nullptr) last.summarize(console, summary);
+  entry.ending = summary.ending.empty() ? "ended" : summary.ending;
+  entry.ending_heading = summary.heading;
+  entry.station = summary.station;
+  entry.touchdown_past_threshold_ft = summary.past_threshold_ft;
+  entry.touchdown_off_centreline_ft = summary.off_centreline_ft;
+  entry.touchdown_vertical_speed_fpm = summary.vertical_speed_fpm;
+  entry.touchdown_airspeed_kt = summary.airspeed_kt;
+  entry.fuel_used_lb = summary.fuel_used_lb;
+  entry.recording = writer_->path().string();
+  const auto path = logbook::default_logbook_path();
+  const logbook::Result added =
+      path.ok() ? logbook::add_flight(path.path, entry) : logbook::Result{path.error};
+  if (!added.ok()) say("flight not logged: " + added.error);
+}
+
+std::vector<std::string> Services::hand_over_args() {
+  if (writer_ == nullptr) return {"--no-record"};
+  writer_->flush();
+  return {"--record-continue", writer_->path().string()};
+}
+
+void Services::flush_from_signal() noexcept {
+  flush_active_writer();
+}
+
+int Services::print_logbook(std::optional<int> last) {
+  const auto path = logbook::default_logbook_path();
+  const logbook::Result printed =
+      path.ok() ? logbook::print_logbook(path.path, last, stdout) : logbook::Result{path.error};
+  if (!printed.ok()) {
+    say(printed.error);
+    return 1;
+  }
+  return 0;
+}
+
+int Services::print_best() {
+  const auto path = logbook::default_logbook_path();
+  const logbook::Result printed =
+      path.ok() ? logbook::print_best(path.path, stdout) : logbook::Result{path.error};
+  if (!printed.ok()) {
+    say(printed.error);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace recorder

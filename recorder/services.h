@@ -1,0 +1,39 @@
+#pragma once
+// The flight recorder, the replay and the logbook as the executables plug them into the
+// console: a terminal flight is recorded under $XDG_DATA_HOME/airliner/flights/ unless told
+// otherwise, every recorded flight that reaches an ending gets a row in the logbook, and a
+// replay is checked against the last screen it recorded.
+
+#include <memory>
+#include <string>
+
+#include "console/app.h"
+#include "recorder/recording.h"
+
+namespace recorder {
+
+class Services : public console::FlightServices {
+ public:
+  ~Services() override;
+  int prepare(console::Options& options, std::string_view program) override;
+  int begin(const console::Options& options, console::Console& console) override;
+  void program_done(console::Console& console) override;
+  int finish(console::Console& console, const console::Program& last, int status) override;
+  std::vector<std::string> hand_over_args() override;
+  void flush_from_signal() noexcept override;
+  int print_logbook(std::optional<int> last) override;
+  int print_best() override;
+
+ private:
+  // One line on standard error, named after the program.
+  void say(const std::string& what) const;
+  void log_flight(const console::Console& console, const console::Program& last);
+
+  std::string program_;
+  std::unique_ptr<Writer> writer_;
+  std::unique_ptr<Replay> replay_;
+  std::string replay_path_;
+  std::string replay_problem_;  // why the replay did not end as recorded
+};
+
+}  // namespace recorder

@@ -1,0 +1,243 @@
+// The flight recorder and the replay, through the programs themselves: reference flights
+// recorded headless replay to their own debriefs; a recording cut short by kill -9 replays to
+// the kill; malformed, truncated and edited recordings give the errors they should; every
+// recorded flight that ends reaches the logbook.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/testing/headless_process.h"
+#include "console/testing/screen_fixture.h"
+#include "console/testing/tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using console::testing::BatchRun;
+using console::testing::run_batch;
+using console::testing::Stderr;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Each test records into a folder of its own, which is also its XDG_DATA_HOME, so that the
+// logbook and default recordings never reach the user's.
+class Recorder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("recorder_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+  }
+  void TearDown() override { unsetenv("XDG_DATA_HOME"); }
+
+  // The first reference flight, recorded headless; returns the recording's path.
+  fs::path record_reference_flight(const std::string& name = "flight.txt") {
+    const fs::path path = dir_ / name;
+    const std::string plan =
+        read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/station_112_8.flight");
+    const BatchRun run = run_batch(DEPART_EXECUTABLE,
+                                   {"--headless", "--start", "10:00:00", "--record", path.string()},
+                                   plan + "\nstatus\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("program=SKYROUTE ended=1"), std::string::npos) << run.output;
+    return path;
+  }
+
+  BatchRun replay(const fs::path& path, const std::string& commands = "status\nscreen\nattrs\n") {
+    return run_batch(DEPART_EXECUTABLE, {"--headless", "--replay", path.string()}, commands,
+                     Stderr::kMerged);
+  }
+
+  fs::path dir_;
+};
+
+std::string joined(const std::vector<std::string>& lines, std::size_t first, std::size_t count) {
+  std::string text;
+  for (std::size_t i = first; i < first + count && i < lines.size(); ++i) text += lines[i] + "\n";
+  return text;
+}
+
+TEST_F(Recorder, AReferenceFlightReplaysToItsDebrief) {
+  const fs::path path = record_reference_flight();
+  const std::string recording = read_file(path);
+  EXPECT_EQ(recording.rfind("airliner-recording 1\nversion ", 0), 0u) << recording.substr(0, 80);
+  EXPECT_LT(recording.size(), 100'000u);
+  const BatchRun run = replay(path);
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.lines.size(), 1u + 2 * 26) << run.output;
+  EXPECT_EQ(run.lines[0].rfind("program=SKYROUTE ended=1 ", 0), 0u) << run.lines[0];
+  EXPECT_SCREEN_MATCHES(joined(run.lines, 1, 2 * 26), "flights/expected/station_112_8.txt");
+}
+
+TEST_F(Recorder, AKilledRecordingReplaysToTheKill) {
+  const fs::path path = dir_ / "killed.txt";
+  const std::string plan =
+      read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/station_112_8.flight");
+  // Into the cruise, the screen of that moment, then kill -9.
+  const std::string part = plan.substr(0, plan.find("\nrun 170\n")) + "\nrun 100\n";
+  std::string shown;
+  {
+    console::testing::HeadlessProcess flight(DEPART_EXECUTABLE,
+                                             {"--start", "10:00:00", "--record", path.string()});
+    std::istringstream lines(part);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line[0] != '#') flight.send(line);
+    }
+    shown = flight.screen().row(1) + flight.screen().row(5);
+    // The process is killed by its destructor's grace period otherwise; kill it hard now.
+    std::system(("pkill -9 -f -- '--record " + path.string() + "'").c_str());
+  }
+  const BatchRun run = replay(path, "screen\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("the recording ends here: it was cut short"), std::string::npos)
+      << run.output;
+  // The last screen before the kill, clock and altitude included.
+  const auto at = run.output.find('\n');  // after the one line about the cut
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream rows(run.output.substr(at + 1));
+  std::vector<std::string> screen;
+  for (std::string row; std::getline(rows, row);) screen.push_back(row);
+  ASSERT_GE(screen.size(), 5u) << run.output;
+  EXPECT_EQ(screen[0] + screen[4], shown);
+}
+
+TEST_F(Recorder, MalformedRecordingsNameTheFileAndLine) {
+  const fs::path good = record_reference_flight();
+  const std::string text = read_file(good);
+  const auto line_of = [&](int n) {
+    std::istringstream in(text);
+    std::string line;
+    for (int i = 0; i < n; ++i) std::getline(in, line);
+    return line;
+  };
+  const auto replace_line = [&](int n, const std::string& with) {
+    std::istringstream in(text);
+    std::string out, line;
+    for (int i = 1; std::getline(in, line); ++i) out += (i == n ? with : line) + "\n";
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;  // after "FILE:"
+  };
+  const Case cases[] = {
+      {"another format", "airliner-recording 2\n" + text.substr(text.find('\n') + 1),
+       "1: not a flight recording"},
+      {"a line that does not parse", replace_line(6, "k twelve 42"), "6: expected a record kind"},
+      {"a key that is not hexadecimal", replace_line(6, "k 1 zz"), "6: "},
+      {"a cycle out of order", replace_line(8, "k 0 42"), "8: cycle 0 out of order"},
+      {"a record after the end", text + "k 99999 42\n", ": a record after the end of the flight"},
+      {"a program the flight cannot be", replace_line(4, "program /bin/sh"),
+       "4: expected \"program"},
+      {"empty", "", "1: "},
+  };
+  ASSERT_NE(line_of(6).rfind("c ", 0) == 0 || line_of(6).rfind("k ", 0) == 0, false);
+  for (const Case& c : cases) {
+    const fs::path path = dir_ / "bad.txt";
+    write_file(path, c.text);
+    const BatchRun run = replay(path);
+    EXPECT_EQ(run.status, 2) << c.what;
+    EXPECT_EQ(run.lines.size(), 1u) << c.what << ": " << run.output;
+    EXPECT_EQ(run.output.rfind("depart: " + path.string() + ":", 0), 0u)
+        << c.what << ": " << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ": " << run.output;
+  }
+}
+
+TEST_F(Recorder, AnEditedRecordingIsCaughtAtTheLastScreen) {
+  const fs::path path = record_reference_flight();
+  std::string text = read_file(path);
+  // The flare key ("6") edited into a nose-down key ("8"): the landing differs.
+  const auto at = text.rfind(" 36\n");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(text.substr(text.rfind('\n', at) + 1, 2), "k ");
+  text.replace(at, 4, " 38\n");
+  write_file(path, text);
+  const BatchRun run = replay(path, "status\n");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("replay of " + path.string() + ": "), std::string::npos) << run.output;
+}
+
+TEST_F(Recorder, EveryEndedFlightReachesTheLogbookAlsoTwoAtOnce) {
+  // Two flights ending at the same moment, from two processes.
+  std::thread other([&] { record_reference_flight("other.txt"); });
+  record_reference_flight("one.txt");
+  other.join();
+  const BatchRun table = run_batch(DEPART_EXECUTABLE, {"--logbook"}, "");
+  EXPECT_EQ(table.status, 0) << table.output;
+  int rows = 0;
+  for (const auto& line : table.lines) rows += line.find("success") != std::string::npos;
+  EXPECT_EQ(rows, 2) << table.output;
+  const BatchRun best = run_batch(SKYROUTE_EXECUTABLE, {"--logbook-best"}, "");
+  EXPECT_EQ(best.status, 0);
+  EXPECT_NE(best.output.find("112.8"), std::string::npos) << best.output;
+}
+
+TEST_F(Recorder, ALogbookThatCannotBeWrittenNeverCostsTheFlight) {
+  fs::create_directories(dir_ / "airliner");
+  write_file(dir_ / "airliner" / "logbook.sqlite", "this is not a database, and must stay so");
+  const fs::path path = dir_ / "flight.txt";
+  const std::string plan =
+      read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/station_112_8.flight");
+  const BatchRun run =
+      run_batch(DEPART_EXECUTABLE, {"--headless", "--start", "10:00:00", "--record", path.string()},
+                plan + "\nstatus\n", Stderr::kMerged);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find("program=SKYROUTE ended=1"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("depart: flight not logged: "), std::string::npos) << run.output;
+  EXPECT_EQ(read_file(dir_ / "airliner" / "logbook.sqlite"),
+            "this is not a database, and must stay so");
+  EXPECT_EQ(replay(path, "").status, 0) << "the recording is kept";
+}
+
+TEST_F(Recorder, AFlightInATerminalIsRecordedAndReplaysToTheSameEnd) {
+  console::testing::TmuxSession tmux;
+  if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
+  // Recorded by default under XDG_DATA_HOME; the nose pushed down until the ground.
+  tmux.start(80, 25,
+             "XDG_DATA_HOME=" + dir_.string() + " " + SKYROUTE_EXECUTABLE +
+                 " --pace 5; echo $? > " + (dir_ / "status").string() + "; sleep 30");
+  ASSERT_TRUE(tmux.wait_for_text("CLOCK")) << tmux.capture();
+  tmux.send_keys("88888888FFFFFF");
+  ASSERT_TRUE(tmux.wait_for([&] { return fs::exists(dir_ / "status"); })) << tmux.capture();
+  EXPECT_EQ(read_file(dir_ / "status"), "0\n");
+  std::vector<fs::path> recordings;
+  for (const auto& entry : fs::directory_iterator(dir_ / "airliner" / "flights")) {
+    recordings.push_back(entry.path());
+  }
+  ASSERT_EQ(recordings.size(), 1u);
+  EXPECT_NE(recordings[0].filename().string().find("_skyroute.flight.txt"), std::string::npos);
+  const BatchRun run =
+      run_batch(SKYROUTE_EXECUTABLE, {"--headless", "--replay", recordings[0].string()},
+                "status\nscreen\n", Stderr::kMerged);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("program=SKYROUTE ended=1"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("A CRASH HAS OCCURRED"), std::string::npos) << run.output;
+  // And the logbook has it.
+  const BatchRun table = run_batch(SKYROUTE_EXECUTABLE, {"--logbook"}, "");
+  EXPECT_NE(table.output.find("crash"), std::string::npos) << table.output;
+}
+
+}  // namespace
