@@ -33,9 +33,11 @@ def main():
     parser.add_argument("program", help="the skyroute executable")
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--pace", type=int, default=5)
+    parser.add_argument("--rate", type=int, default=1, choices=[1, 2, 4, 8, 16],
+                        help="time compression, set with + after the first full draw")
     args = parser.parse_args()
 
-    pace = ["--pace", str(args.pace)] if args.pace != 5 else []
+    pace = ["--pace", str(args.pace)]
     want_text, want_attrs = headless_screen(args.program, "cycles 1\nscreen\nattrs", pace)
     argv = [args.program, "--start", START] + pace
 
@@ -57,6 +59,13 @@ def main():
         print("cruise: the first full panel never appeared; the terminal showed:")
         print("\n".join(term.text_rows()))
         return 1
+    if args.rate > 1:
+        # Time compression, then a second to settle before the measured window begins.
+        for _ in range(args.rate.bit_length() - 1):
+            session.write(b"+")
+        session.read_until(time.monotonic() + 1.0, lambda t, data: term.feed(data) and False)
+        full["t"] = time.monotonic() - session.started
+        full["proc"] = proc_figures(session.pid)
     first_chunks = len(session.chunks)
     session.read_until(session.started + full["t"] + args.seconds)
     end = proc_figures(session.pid)
@@ -84,15 +93,16 @@ def main():
         print("cruise: sequences the terminal (pyte) does not know:", term.unknown)
 
     seconds = args.seconds
-    cycles = int(seconds * args.pace)
+    cycles = int(seconds * args.pace * args.rate)
     cpu_share = (end["cpu_ns"] - full["proc"]["cpu_ns"]) / (seconds * 1e9)
     woken = end["voluntary"] - full["proc"]["voluntary"]
     wakeups = woken / seconds
     involuntary = (end["involuntary"] - full["proc"]["involuntary"]) / seconds
     ratio = sent / least if least else float("inf") if sent else 1.0
 
-    print("1. terminal output, SKYROUTE cruise, 80x25 pty, pace %d, no keys, %g s after the first "
-          "full draw (%.0f ms after start)" % (args.pace, seconds, full["t"] * 1000))
+    print("1. terminal output, SKYROUTE cruise, 80x25 pty, pace %d, x%d, no keys, %g s after the "
+          "first full draw (%.0f ms after start)" % (args.pace, args.rate, seconds,
+                                                     full["t"] * 1000))
     print("   sent      %8d bytes  %7.1f B/s  %6.1f B/cycle  (%d updates in %d cycles)" %
           (sent, sent / seconds, sent / cycles, len(sizes), cycles))
     print("   minimum   %8d bytes  %7.1f B/s  %6.1f B/cycle" % (least, least / seconds,
@@ -103,7 +113,7 @@ def main():
                 sent / seconds < 960))
     print(check("updates that changed nothing: %d (target 0)" % idle_updates,
                 idle_updates == 0))
-    print("2. CPU in the cruise, pace %d, %g s" % (args.pace, seconds))
+    print("2. CPU in the cruise, pace %d, x%d, %g s" % (args.pace, args.rate, seconds))
     print(check("CPU %.3f%% of one core (target at most 1%%): ratio %.3f" %
                 (cpu_share * 100, cpu_share / 0.01), cpu_share <= 0.01))
     print(check("wake-ups %.2f/s: %d in %g s, at most %d cycles and no key" %
@@ -111,7 +121,7 @@ def main():
     print("   (involuntary context switches, preemptions by other work: %.2f/s)" % involuntary)
     print(check("peak memory after the run %d kB of 10,240 kB: ratio %.3f" %
                 (end["peak_kb"], end["peak_kb"] / 10240), end["peak_kb"] < 10240))
-    print("RESULT output_bps=%.1f output_ratio=%.3f idle_updates=%d cpu_pct=%.3f wakeups=%.2f "
+    print("RESULT rate=%d " % args.rate + "output_bps=%.1f output_ratio=%.3f idle_updates=%d cpu_pct=%.3f wakeups=%.2f "
           "peak_kb=%d" % (sent / seconds, ratio, idle_updates, cpu_share * 100, wakeups,
                           end["peak_kb"]))
     return 0

@@ -67,8 +67,11 @@ void install_stop_handler() {
 }
 
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
-// The screen is sent at most this often.
+// The screen is sent at most 30 times a second; in compressed time at most 10, since then
+// every frame carries more than a second of the flight and the readouts change in each: the
+// output stays within what a 9,600-baud line carries.
 constexpr std::int64_t kPresentEveryNs = kNanosPerSecond / 30;
+constexpr std::int64_t kCompressedPresentEveryNs = kNanosPerSecond / 10;
 
 // What puts the terminal back as the shell had it, worked out before the flight so that a
 // crash handler can use it with async-signal-safe calls only: the crash may have happened
@@ -519,14 +522,15 @@ void TerminalHost::suspend(Console& console) {
 // the cycle after the one that reads it, so a key cuts the wait short: those two cycles run at
 // once and the next waits for its own deadline, which keeps the pace. A key cuts short only
 // the last period before a deadline, so keys in quick succession cannot run the cycles further
-// ahead. The screen is sent at most 30 times a second: at a high rate the cycles in between
-// change the cell buffer only.
+// ahead. The screen is sent at most 30 times a second (10 above x2): at a high rate the cycles
+// in between change the cell buffer only.
 void TerminalHost::wait_cycle(Console& console) {
   overflow_.clear();
   hold_while_frozen(console);
   std::int64_t deadline = pacer_.next_deadline(monotonic_ns());
   const std::int64_t now = monotonic_ns();
-  if (now - last_present_ns_ >= kPresentEveryNs || deadline - now >= kPresentEveryNs || show_key_) {
+  const std::int64_t every = pacer_.rate() > 2 ? kCompressedPresentEveryNs : kPresentEveryNs;
+  if (now - last_present_ns_ >= every || deadline - now >= every || show_key_) {
     present(console);
   }
   if (show_key_) {
