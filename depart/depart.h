@@ -18,7 +18,7 @@ inline constexpr console::Program kProgram{
     "  L          lower the flaps on the ground; raise them after the wheels are up\n"
     "  W          raise the wheels (climb-out)\n"
     "  S          reduce to climb thrust (climb-out, flaps up)\n"
-    "  Rotate with 2 at 150 knots or more, flaps down; trim W, L, S before 1,200 feet;\n"
-    "  above 1,800 feet SKYROUTE takes over.\n"};
+    "  Rotate with 2 at 150 knots or more, flaps down; then W, L, S before 1,200\n"
+    "  feet; above 1,800 feet SKYROUTE takes over.\n"};
 
 }  // namespace depart

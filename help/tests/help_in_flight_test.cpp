@@ -101,4 +101,13 @@ TEST(HelpInFlight, AtAPromptTheHelpKeysAreTyped) {
   EXPECT_EQ(skyroute.status().find("help=1"), std::string::npos);
 }
 
+TEST(HelpInFlight, EachProgramsHelpOptionFitsIn80Columns) {
+  for (const char* program : {DEPART_EXECUTABLE, SKYROUTE_EXECUTABLE}) {
+    const auto run = console::testing::run_batch(program, {"--help"}, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_GT(run.lines.size(), 20u);
+    for (const auto& line : run.lines) EXPECT_LE(line.size(), 80u) << program << ": " << line;
+  }
+}
+
 }  // namespace
