@@ -35,11 +35,13 @@ def main():
     parser.add_argument("--pace", type=int, default=5)
     parser.add_argument("--rate", type=int, default=1, choices=[1, 2, 4, 8, 16],
                         help="time compression, set with + after the first full draw")
+    parser.add_argument("--no-record", action="store_true",
+                        help="without the flight recorder (a terminal flight is recorded)")
     args = parser.parse_args()
 
     pace = ["--pace", str(args.pace)]
     want_text, want_attrs = headless_screen(args.program, "cycles 1\nscreen\nattrs", pace)
-    argv = [args.program, "--start", START] + pace
+    argv = [args.program, "--start", START] + pace + (["--no-record"] if args.no_record else [])
 
     term = Terminal()
     session = Session(argv)
@@ -100,9 +102,10 @@ def main():
     involuntary = (end["involuntary"] - full["proc"]["involuntary"]) / seconds
     ratio = sent / least if least else float("inf") if sent else 1.0
 
-    print("1. terminal output, SKYROUTE cruise, 80x25 pty, pace %d, x%d, no keys, %g s after the "
-          "first full draw (%.0f ms after start)" % (args.pace, args.rate, seconds,
-                                                     full["t"] * 1000))
+    print("1. terminal output, SKYROUTE cruise, 80x25 pty, pace %d, x%d, %s, no keys, %g s after "
+          "the first full draw (%.0f ms after start)" %
+          (args.pace, args.rate, "not recorded" if args.no_record else "recorded", seconds,
+           full["t"] * 1000))
     print("   sent      %8d bytes  %7.1f B/s  %6.1f B/cycle  (%d updates in %d cycles)" %
           (sent, sent / seconds, sent / cycles, len(sizes), cycles))
     print("   minimum   %8d bytes  %7.1f B/s  %6.1f B/cycle" % (least, least / seconds,
