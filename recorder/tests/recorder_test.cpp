@@ -51,14 +51,16 @@ class Recorder : public ::testing::Test {
   }
   void TearDown() override { unsetenv("XDG_DATA_HOME"); }
 
-  // The first reference flight, recorded headless; returns the recording's path.
-  fs::path record_reference_flight(const std::string& name = "flight.txt") {
+  // A reference flight (the first unless named), recorded headless; returns the recording.
+  fs::path record_reference_flight(const std::string& name = "flight.txt",
+                                   const std::string& plan_name = "station_112_8",
+                                   const std::string& start = "10:00:00") {
     const fs::path path = dir_ / name;
     const std::string plan =
-        read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/station_112_8.flight");
-    const BatchRun run = run_batch(DEPART_EXECUTABLE,
-                                   {"--headless", "--start", "10:00:00", "--record", path.string()},
-                                   plan + "\nstatus\n");
+        read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/" + plan_name + ".flight");
+    const BatchRun run =
+        run_batch(DEPART_EXECUTABLE, {"--headless", "--start", start, "--record", path.string()},
+                  plan + "\nstatus\n");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("program=SKYROUTE ended=1"), std::string::npos) << run.output;
     return path;
@@ -78,16 +80,22 @@ std::string joined(const std::vector<std::string>& lines, std::size_t first, std
   return text;
 }
 
-TEST_F(Recorder, AReferenceFlightReplaysToItsDebrief) {
-  const fs::path path = record_reference_flight();
-  const std::string recording = read_file(path);
-  EXPECT_EQ(recording.rfind("airliner-recording 1\nversion ", 0), 0u) << recording.substr(0, 80);
-  EXPECT_LT(recording.size(), 100'000u);
-  const BatchRun run = replay(path);
-  ASSERT_EQ(run.status, 0) << run.output;
-  ASSERT_EQ(run.lines.size(), 1u + 2 * 26) << run.output;
-  EXPECT_EQ(run.lines[0].rfind("program=SKYROUTE ended=1 ", 0), 0u) << run.lines[0];
-  EXPECT_SCREEN_MATCHES(joined(run.lines, 1, 2 * 26), "flights/expected/station_112_8.txt");
+TEST_F(Recorder, TheReferenceFlightsReplayToTheirDebriefs) {
+  for (const auto& [plan, start] :
+       {std::pair{"station_112_8", "10:00:00"}, std::pair{"station_115_9", "09:30:15"},
+        std::pair{"station_115_5", "14:45:48"}}) {
+    SCOPED_TRACE(plan);
+    const fs::path path = record_reference_flight(std::string(plan) + ".txt", plan, start);
+    const std::string recording = read_file(path);
+    EXPECT_EQ(recording.rfind("airliner-recording 1\nversion ", 0), 0u) << recording.substr(0, 80);
+    EXPECT_LT(recording.size(), 100'000u);
+    const BatchRun run = replay(path);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.lines.size(), 1u + 2 * 26) << run.output;
+    EXPECT_EQ(run.lines[0].rfind("program=SKYROUTE ended=1 ", 0), 0u) << run.lines[0];
+    EXPECT_SCREEN_MATCHES(joined(run.lines, 1, 2 * 26),
+                          "flights/expected/" + std::string(plan) + ".txt");
+  }
 }
 
 TEST_F(Recorder, AKilledRecordingReplaysToTheKill) {
