@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 #include "console/clock.h"
 #include "console/fatal.h"
@@ -212,25 +213,23 @@ void Services::flush_from_signal() noexcept {
 }
 
 int Services::print_logbook(std::optional<int> last) {
-  const auto path = logbook::default_logbook_path();
-  const logbook::Result printed =
-      path.ok() ? logbook::print_logbook(path.path, last, stdout) : logbook::Result{path.error};
-  if (!printed.ok()) {
-    say(printed.error);
-    return 1;
-  }
-  return 0;
+  return print_with([&](const std::filesystem::path& path) {
+    return logbook::print_logbook(path, last, stdout);
+  });
 }
 
 int Services::print_best() {
+  return print_with(
+      [](const std::filesystem::path& path) { return logbook::print_best(path, stdout); });
+}
+
+int Services::print_with(
+    const std::function<logbook::Result(const std::filesystem::path&)>& print) const {
   const auto path = logbook::default_logbook_path();
-  const logbook::Result printed =
-      path.ok() ? logbook::print_best(path.path, stdout) : logbook::Result{path.error};
-  if (!printed.ok()) {
-    say(printed.error);
-    return 1;
-  }
-  return 0;
+  const logbook::Result printed = path.ok() ? print(path.path) : logbook::Result{path.error};
+  if (printed.ok()) return 0;
+  say(printed.error);
+  return 1;
 }
 
 }  // namespace recorder

@@ -4,10 +4,12 @@
 // otherwise, every recorded flight that reaches an ending gets a row in the logbook, and a
 // replay is checked against the last screen it recorded.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "console/app.h"
+#include "logbook/logbook.h"
 #include "recorder/recording.h"
 
 namespace recorder {
@@ -28,6 +30,8 @@ class Services : public console::FlightServices {
   // One line on standard error, named after the program.
   void say(const std::string& what) const;
   void log_flight(const console::Console& console, const console::Program& last);
+  // Prints from the logbook at its usual place; the exit status.
+  int print_with(const std::function<logbook::Result(const std::filesystem::path&)>& print) const;
 
   std::string program_;
   std::unique_ptr<Writer> writer_;
