@@ -67,13 +67,19 @@ TEST(TerminalFaults, CtrlCWorksWhenTheParentBlockedIt) {
   EXPECT_EQ(tmux.read_file("status"), "130\n");
 }
 
-// /proc hidden in a mount namespace of the test's own, as in a chroot without it.
+// /proc hidden in a mount namespace of the test's own, as in a chroot without it. The
+// sanitizers' runtime reads /proc itself and cannot run without it, so these tests belong to
+// the plain build.
 bool can_hide_proc() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#else
   return std::system("unshare -m sh -c 'mount -t tmpfs none /proc' >/dev/null 2>&1") == 0;
+#endif
 }
 
 TEST(TerminalFaults, WithoutProcTheHandOverNeverRunsAProgramFromTheCurrentDirectory) {
-  if (!can_hide_proc()) GTEST_SKIP() << "no mount namespace here";
+  if (!can_hide_proc()) GTEST_SKIP() << "no mount namespace here, or a sanitizer build";
   TmuxSession tmux;
   SKIP_WITHOUT_TMUX(tmux);
   const fs::path dir = tmux.dir();
@@ -103,7 +109,7 @@ TEST(TerminalFaults, WithoutProcTheHandOverNeverRunsAProgramFromTheCurrentDirect
 }
 
 TEST(TerminalFaults, WithoutProcAndNotFoundInPathTheHandOverEndsInOneLine) {
-  if (!can_hide_proc()) GTEST_SKIP() << "no mount namespace here";
+  if (!can_hide_proc()) GTEST_SKIP() << "no mount namespace here, or a sanitizer build";
   TmuxSession tmux;
   SKIP_WITHOUT_TMUX(tmux);
   const fs::path dir = tmux.dir();
