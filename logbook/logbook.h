@@ -58,7 +58,9 @@ Result add_flight(const std::filesystem::path& db_path, const FlightEntry& entry
 
 // Prints the flights as a table of at most 80 columns, newest first; last_n limits it to the
 // most recent ones (it must be 1 or more). A missing logbook prints one line and is no error.
-// Opens the database read-only: printing never writes or creates anything.
+// Each row starts with the flight's number, its row id, which later flights never change; a
+// number of more than four digits widens the table rather than being cut. Opens the database
+// read-only: printing never writes or creates anything.
 Result print_logbook(const std::filesystem::path& db_path, std::optional<int> last_n,
                      std::FILE* out) noexcept;
 

@@ -1,6 +1,9 @@
 // The logbook's two printed tables. Both fit 80 columns; figures are cut to whole numbers the
 // way the debrief shows them, and texts read from the file are cut to their column and stripped
-// of control characters, so an edited logbook cannot move the cursor or break the layout.
+// of control characters, so an edited logbook cannot move the cursor or break the layout. The one
+// exception is a flight's number: it is how a user names the flight to other options, so a
+// number too long for its column widens the column instead of being hidden.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -26,6 +29,7 @@ struct Touchdown {
 };
 
 struct FlightRow {
+  std::int64_t id = 0;     // the flight's row id: its number, which never changes
   std::string date;        // "YYYY-MM-DD"
   std::string start_time;  // "HH:MM:SS"
   std::string ending;      // ending code
@@ -141,14 +145,17 @@ void print_nothing_logged(const std::filesystem::path& db_path, std::FILE* out) 
 }
 
 constexpr std::string_view kFlightsQuery = R"sql(
-SELECT date, start_time, ending, station, touchdown_past_threshold_ft,
+SELECT id, date, start_time, ending, station, touchdown_past_threshold_ft,
        touchdown_off_centreline_ft, touchdown_vertical_speed_fpm, touchdown_airspeed_kt,
        flight_time_s
 FROM flights ORDER BY id DESC LIMIT ?1
 )sql";
 
-// Column layouts as literal formats, so the compiler checks every call; each line is 79 wide.
-#define FLIGHT_COLUMNS "%-10s %-8s %-15s %-5s %8s %7s %6s %5s %7s"
+// Column layouts as literal formats, so the compiler checks every call. A line is 79 wide while
+// the flight numbers fit kNumberWidth; the number column is as wide as the widest number shown,
+// so the columns stay aligned when it grows.
+#define FLIGHT_COLUMNS "%*s %-10s %-8s %-15s %-5s %6s %6s %5s %4s %7s"
+constexpr std::size_t kNumberWidth = 4;
 
 Result print_flights(const std::filesystem::path& db_path, sqlite3* db, std::optional<int> last_n,
                      std::FILE* out) {
@@ -162,9 +169,9 @@ Result print_flights(const std::filesystem::path& db_path, sqlite3* db, std::opt
   std::vector<FlightRow> rows;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
     sqlite3_stmt* s = statement.get();
-    rows.push_back({detail::column_text(s, 0), detail::column_text(s, 1), detail::column_text(s, 2),
-                    detail::column_text(s, 3), touchdown_columns(s, 4),
-                    sqlite3_column_double(s, 8)});
+    rows.push_back({sqlite3_column_int64(s, 0), detail::column_text(s, 1),
+                    detail::column_text(s, 2), detail::column_text(s, 3), detail::column_text(s, 4),
+                    touchdown_columns(s, 5), sqlite3_column_double(s, 9)});
   }
   if (rc != SQLITE_DONE) return {failure(db_path, db, rc)};
   if (rows.empty()) {
@@ -179,16 +186,22 @@ Result print_flights(const std::filesystem::path& db_path, sqlite3* db, std::opt
                  rows.size() == 1 ? "" : "s");
   }
   std::fprintf(out,
-               "Touchdown: PAST THR below 0 is short of the runway, OFF CL is left or right.\n");
-  print_columns(out, FLIGHT_COLUMNS, "DATE", "START", "ENDING", "ILS", "PAST THR", "OFF CL", "V/S",
-                "SPEED", "FLIGHT");
-  print_columns(out, FLIGHT_COLUMNS, "", "", "", "", "ft", "ft", "fpm", "kt", "h:mm:ss");
+               "Touchdown: PAST the threshold (below 0 is short of it), OFF CL left or right.\n");
+  std::size_t number_width = kNumberWidth;
+  for (const FlightRow& row : rows) {
+    number_width = std::max(number_width, std::to_string(row.id).size());
+  }
+  const int nw = static_cast<int>(number_width);
+  print_columns(out, FLIGHT_COLUMNS, nw, "NO", "DATE", "START", "ENDING", "ILS", "PAST", "OFF CL",
+                "V/S", "IAS", "FLIGHT");
+  print_columns(out, FLIGHT_COLUMNS, nw, "", "", "", "", "", "ft", "ft", "fpm", "kt", "h:mm:ss");
   for (const FlightRow& row : rows) {
     const Touchdown& t = row.touchdown;
-    print_columns(out, FLIGHT_COLUMNS, cell(row.date, 10).c_str(), cell(row.start_time, 8).c_str(),
+    print_columns(out, FLIGHT_COLUMNS, nw, std::to_string(row.id).c_str(),
+                  cell(row.date, 10).c_str(), cell(row.start_time, 8).c_str(),
                   cell(row.ending, 15).c_str(), cell(row.station, 5).c_str(),
-                  whole(t.past_threshold_ft, 8).c_str(), sideways(t.off_centreline_ft, 7).c_str(),
-                  whole(t.vertical_speed_fpm, 6).c_str(), whole(t.airspeed_kt, 5).c_str(),
+                  whole(t.past_threshold_ft, 6).c_str(), sideways(t.off_centreline_ft, 6).c_str(),
+                  whole(t.vertical_speed_fpm, 5).c_str(), whole(t.airspeed_kt, 4).c_str(),
                   duration(row.flight_time_s, 7).c_str());
   }
   return {};

@@ -65,12 +65,12 @@ TEST_F(LogbookTable, PrintsNewestFirstWithFiguresAsTheDebriefShowsThem) {
   ASSERT_TRUE(printed.result.ok()) << printed.result.error;
   EXPECT_EQ(printed.text,
             "Logbook: 3 flights, newest first.\n"
-            "Touchdown: PAST THR below 0 is short of the runway, OFF CL is left or right.\n"
-            "DATE       START    ENDING          ILS   PAST THR  OFF CL    V/S SPEED  FLIGHT\n"
-            "                                                ft      ft    fpm    kt h:mm:ss\n"
-            "2024-05-02 07:59:00 success         112.8      980     12L   -420   128 0:31:07\n"
-            "2024-05-01 08:10:15 crash           115.9     -320    120R  -1850   142 0:28:40\n"
-            "2024-04-30 07:59:00 takeoff-failure -            -       -      -     - 0:01:12\n");
+            "Touchdown: PAST the threshold (below 0 is short of it), OFF CL left or right.\n"
+            "  NO DATE       START    ENDING          ILS     PAST OFF CL   V/S  IAS  FLIGHT\n"
+            "                                                   ft     ft   fpm   kt h:mm:ss\n"
+            "   3 2024-05-02 07:59:00 success         112.8    980    12L  -420  128 0:31:07\n"
+            "   2 2024-05-01 08:10:15 crash           115.9   -320   120R -1850  142 0:28:40\n"
+            "   1 2024-04-30 07:59:00 takeoff-failure -          -      -     -    - 0:01:12\n");
 }
 
 TEST_F(LogbookTable, LastNShowsOnlyTheMostRecentFlights) {
@@ -89,9 +89,9 @@ TEST_F(LogbookTable, LastNShowsOnlyTheMostRecentFlights) {
     const auto lines = lines_of(printed.text);
     ASSERT_EQ(lines.size(), 4 + c.rows) << printed.text;
     EXPECT_EQ(lines[0], c.title);
-    EXPECT_EQ(lines[4].substr(0, 10), "2024-05-02") << c.last_n;
+    EXPECT_EQ(lines[4].substr(0, 15), "   3 2024-05-02") << c.last_n;
     if (c.rows >= 2) {
-      EXPECT_EQ(lines[5].substr(0, 10), "2024-05-01");
+      EXPECT_EQ(lines[5].substr(0, 15), "   2 2024-05-01");
     }
   }
   for (int bad : {0, -1}) {
@@ -101,6 +101,48 @@ TEST_F(LogbookTable, LastNShowsOnlyTheMostRecentFlights) {
         "logbook: the number of flights to show must be 1 or more, not " + std::to_string(bad));
     EXPECT_EQ(printed.text, "");
   }
+}
+
+// The number is the flight's row id, so it names the same flight in every listing: adding
+// flights or showing fewer of them does not renumber anything.
+TEST_F(LogbookTable, AFlightKeepsItsNumberAsMoreAreLogged) {
+  add_three();
+  const auto before = lines_of(print(std::nullopt).text);
+  ASSERT_EQ(before.size(), 7u);
+  add(sample_flight("2024-05-03", "10:00:00"));
+  add(sample_flight("2024-05-04", "11:30:00"));
+  const auto after = lines_of(print(std::nullopt).text);
+  ASSERT_EQ(after.size(), 9u);
+  EXPECT_EQ(after[4].substr(0, 24), "   5 2024-05-04 11:30:00");
+  EXPECT_EQ(after[5].substr(0, 24), "   4 2024-05-03 10:00:00");
+  EXPECT_EQ(std::vector(after.begin() + 6, after.end()),
+            std::vector(before.begin() + 4, before.end()));
+  const auto last_two = lines_of(print(2).text);
+  ASSERT_EQ(last_two.size(), 6u);
+  EXPECT_EQ(last_two[4], after[4]);
+  EXPECT_EQ(last_two[5], after[5]);
+}
+
+// A user reads the number off the table to name the flight, so it is never shown as #s; the
+// whole column widens with it and the other columns stay aligned.
+TEST_F(LogbookTable, ANumberTooLongForItsColumnWidensItInsteadOfBeingCut) {
+  add(sample_flight("2024-05-01", "08:00:00"));
+  add(sample_flight("2024-05-02", "08:00:00"));
+  testing::run_sql(db_, "UPDATE flights SET id = 1234567 WHERE id = 2");
+  add(sample_flight("2024-05-03", "08:00:00"));  // numbered after the largest: 1234568
+  const auto printed = print(std::nullopt);
+  ASSERT_TRUE(printed.result.ok()) << printed.result.error;
+  const auto lines = lines_of(printed.text);
+  ASSERT_EQ(lines.size(), 7u) << printed.text;
+  EXPECT_EQ(
+      std::vector(lines.begin() + 2, lines.end()),
+      (std::vector<std::string>{
+          "     NO DATE       START    ENDING          ILS     PAST OFF CL   V/S  IAS  FLIGHT",
+          "                                                      ft     ft   fpm   kt h:mm:ss",
+          "1234568 2024-05-03 08:00:00 success         112.8    980    12L  -420  128 0:31:07",
+          "1234567 2024-05-02 08:00:00 success         112.8    980    12L  -420  128 0:31:07",
+          "      1 2024-05-01 08:00:00 success         112.8    980    12L  -420  128 0:31:07",
+      }));
 }
 
 TEST_F(LogbookTable, AMissingLogbookPrintsOneLineAndIsNotCreated) {
@@ -131,6 +173,32 @@ TEST_F(LogbookTable, TextsAreStoredExactlyAsGiven) {
                                                tricky.ending, tricky.ending_heading, tricky.station,
                                                tricky.recording, "980.6", "1867.0"}));
   EXPECT_EQ(rows[0][5], "112.8");
+}
+
+// Each touchdown figure at the widest its column holds, and one digit more.
+TEST_F(LogbookTable, FiguresTooWideForTheirColumnShowAsHashes) {
+  FlightEntry widest = sample_flight("2024-05-01", "08:00:00");
+  widest.touchdown_past_threshold_ft = -99999.9;
+  widest.touchdown_off_centreline_ft = 99999.9;
+  widest.touchdown_vertical_speed_fpm = -9999.9;
+  widest.touchdown_airspeed_kt = 9999.9;
+  widest.flight_time_s = 9 * 3600 + 59 * 60 + 59;
+  add(widest);
+  FlightEntry wider = sample_flight("2024-05-02", "08:00:00");
+  wider.touchdown_past_threshold_ft = -100000.0;
+  wider.touchdown_off_centreline_ft = -100000.0;
+  wider.touchdown_vertical_speed_fpm = -10000.0;
+  wider.touchdown_airspeed_kt = 10000.0;
+  wider.flight_time_s = 10 * 3600;
+  add(wider);
+  const auto printed = print(std::nullopt);
+  ASSERT_TRUE(printed.result.ok()) << printed.result.error;
+  const auto lines = lines_of(printed.text);
+  ASSERT_EQ(lines.size(), 6u) << printed.text;
+  EXPECT_EQ(lines[4],
+            "   2 2024-05-02 08:00:00 success         112.8 ###### ###### ##### #### #######");
+  EXPECT_EQ(lines[5],
+            "   1 2024-05-01 08:00:00 success         112.8 -99999 99999R -9999 9999 9:59:59");
 }
 
 TEST_F(LogbookTable, StoredTextsCannotBreakTheTableOrReachTheTerminal) {
