@@ -107,28 +107,6 @@ Touchdown touchdown_columns(sqlite3_stmt* statement, int first) {
           optional_column(statement, first + 2), optional_column(statement, first + 3)};
 }
 
-// Opens the logbook read-only inside a read transaction, so both queries of a table see the
-// same flights. Sets nothing_logged (and returns no database) when there is nothing to show.
-Result open_for_reading(const std::filesystem::path& db_path, detail::DatabaseHandle& db,
-                        bool& nothing_logged) {
-  nothing_logged = false;
-  std::error_code error_code;
-  if (!std::filesystem::exists(db_path, error_code) && !error_code) {
-    nothing_logged = true;
-    return {};
-  }
-  std::string error;
-  db = detail::open_database(db_path, false, error);
-  if (!db) return {error};
-  const int rc = detail::execute(db.get(), "BEGIN");
-  if (rc != SQLITE_OK) return {failure(db_path, db.get(), rc)};
-  int version = 0;
-  Result readable =
-      detail::check_readable(db.get(), db_path, detail::logbook_migrations(), version);
-  if (readable.ok() && version == 0) nothing_logged = true;
-  return readable;
-}
-
 Result finish_output(std::FILE* out) {
   if (std::fflush(out) != 0 || std::ferror(out)) {
     return {std::string("logbook: cannot write the table (") + std::strerror(errno) + ")"};
@@ -278,7 +256,7 @@ Result print_logbook(const std::filesystem::path& db_path, std::optional<int> la
     }
     detail::DatabaseHandle db;
     bool nothing_logged = false;
-    Result result = open_for_reading(db_path, db, nothing_logged);
+    Result result = detail::open_for_reading(db_path, db, nothing_logged);
     if (result.ok() && nothing_logged) print_nothing_logged(db_path, out);
     if (result.ok() && !nothing_logged) result = print_flights(db_path, db.get(), last_n, out);
     if (!result.ok()) return result;
@@ -292,7 +270,7 @@ Result print_best(const std::filesystem::path& db_path, std::FILE* out) noexcept
   try {
     detail::DatabaseHandle db;
     bool nothing_logged = false;
-    Result result = open_for_reading(db_path, db, nothing_logged);
+    Result result = detail::open_for_reading(db_path, db, nothing_logged);
     if (result.ok() && nothing_logged) print_nothing_logged(db_path, out);
     if (result.ok() && !nothing_logged) result = print_best_rows(db_path, db.get(), out);
     if (!result.ok()) return result;

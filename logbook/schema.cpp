@@ -139,4 +139,23 @@ Result check_readable(sqlite3* db, const std::filesystem::path& db_path,
   return {};
 }
 
+Result open_for_reading(const std::filesystem::path& db_path, DatabaseHandle& db,
+                        bool& nothing_logged) {
+  nothing_logged = false;
+  std::error_code error_code;
+  if (!std::filesystem::exists(db_path, error_code) && !error_code) {
+    nothing_logged = true;
+    return {};
+  }
+  std::string error;
+  db = open_database(db_path, false, error);
+  if (!db) return {error};
+  const int rc = execute(db.get(), "BEGIN");
+  if (rc != SQLITE_OK) return {failure(db_path, db.get(), rc)};
+  int version = 0;
+  Result readable = check_readable(db.get(), db_path, logbook_migrations(), version);
+  if (readable.ok() && version == 0) nothing_logged = true;
+  return readable;
+}
+
 }  // namespace logbook::detail

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 
+#include "logbook/database.h"
 #include "logbook/logbook.h"
 
 namespace logbook::detail {
@@ -35,5 +36,11 @@ Result begin_and_upgrade(sqlite3* db, const std::filesystem::path& db_path,
 // steps lead to, or an empty database (version 0). Sets version.
 Result check_readable(sqlite3* db, const std::filesystem::path& db_path,
                       std::span<const Migration> steps, int& version);
+
+// Opens the logbook read-only inside a read transaction, so every query of one report sees the
+// same flights, after check_readable with this program's steps. Sets nothing_logged when the file
+// is missing (db stays null; nothing is created) or is an empty database.
+Result open_for_reading(const std::filesystem::path& db_path, DatabaseHandle& db,
+                        bool& nothing_logged);
 
 }  // namespace logbook::detail
