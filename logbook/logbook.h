@@ -4,6 +4,7 @@
 // names the database and what went wrong, so a caller can show it after the flight and carry on.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -63,6 +64,18 @@ Result add_flight(const std::filesystem::path& db_path, const FlightEntry& entry
 // read-only: printing never writes or creates anything.
 Result print_logbook(const std::filesystem::path& db_path, std::optional<int> last_n,
                      std::FILE* out) noexcept;
+
+struct [[nodiscard]] RecordingLookup {
+  std::filesystem::path recording;  // as it was logged; valid when error is empty
+  std::string error;                // empty when the flight and its recording were found
+  bool ok() const { return error.empty(); }
+};
+
+// The recording of the flight numbered id in the table print_logbook shows. Opens the database
+// read-only, as printing does, with the same checks that it is a logbook this program reads.
+// A missing logbook, an unknown number and a flight logged without a recording are each an
+// error of one line; nothing is checked about the recording file itself.
+RecordingLookup recording_of_flight(const std::filesystem::path& db_path, std::int64_t id) noexcept;
 
 // Prints the best landing at each ILS station: among successful flights, the touchdown closest
 // to the aim point; equal distances go to the lesser sink rate, then to the earlier flight.
