@@ -6,13 +6,13 @@
 
 #include "console/cp437.h"
 #include "skyroute/approach/ils_pointer.h"
+#include "skyroute/approach/runway.h"
 #include "skyroute/core/state.h"
 
 namespace skyroute {
 
 namespace {
 
-constexpr float kGlidePathDeg = 2.82471f;  // tangent 1800 / 36481: 1,800 feet at the entry
 constexpr float kFeetPerSecondPerKnot = 1.69f;
 constexpr float kMarkerHalfWidthDeg = 2.5f;
 constexpr float kRunwayInSightFt = 12000;
@@ -33,7 +33,8 @@ float sight_angle_deg(float across, float along) {
 // Outer marker 34,960 to 38,000 feet before the aim point, middle marker 2,534 to 5,574;
 // both bounds excluded.
 bool in_marker_zone(float dist_ft) {
-  return (dist_ft > 34960 && dist_ft < 38000) || (dist_ft > 2534 && dist_ft < 5574);
+  return (dist_ft > kOuterMarkerNearFt && dist_ft < kOuterMarkerFarFt) ||
+         (dist_ft > kMiddleMarkerNearFt && dist_ft < kMiddleMarkerFarFt);
 }
 
 void move_along_runway_frame() {

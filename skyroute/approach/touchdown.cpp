@@ -3,18 +3,12 @@
 #include <cmath>
 
 #include "skyroute/approach/debrief.h"
+#include "skyroute/approach/runway.h"
 #include "skyroute/core/state.h"
 
 namespace skyroute {
 
 namespace {
-
-// Runway limits in the runway frame: the threshold lies 750 feet before the aim point, the
-// far end 10,500 feet beyond the threshold, the edges 100 feet either side of the centreline.
-constexpr float kThresholdDistFt = 750;
-constexpr float kRunwayLengthFt = 10500;
-constexpr float kFarEndDistFt = kThresholdDistFt - kRunwayLengthFt;  // -9,750
-constexpr float kHalfWidthFt = 100;
 
 void end_flight(float cause) {
   state().end_cause = cause;
@@ -63,7 +57,7 @@ void go_around() {
 
 void roll_out_watch() {
   const State& s = state();
-  if (s.runway_dist_ft < kFarEndDistFt || std::fabs(s.lateral_offset_ft) > kHalfWidthFt) {
+  if (s.runway_dist_ft < kFarEndDistFt || std::fabs(s.lateral_offset_ft) > kRunwayHalfWidthFt) {
     end_flight(9);
   } else if (s.airspeed_kt <= 0) {
     end_flight(0);
@@ -94,7 +88,7 @@ void judge_touchdown() {
   } else if (s.wheels_pos == 10) {
     end_flight(6);
   } else if (s.touchdown_dist_ft > 0 || s.touchdown_dist_ft < -kRunwayLengthFt ||
-             std::fabs(s.touchdown_lateral_ft) > kHalfWidthFt) {
+             std::fabs(s.touchdown_lateral_ft) > kRunwayHalfWidthFt) {
     end_flight(7);
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/clock.h"
+#include "skyroute/approach/runway.h"
 #include "skyroute/core/panel.h"
 #include "skyroute/core/state.h"
 #include "skyroute/core/stations.h"
@@ -105,7 +106,7 @@ void set_initial_state() {
   s.dme_nm = 999.9f;
   s.loc_needle_prev = 0.0f;
   s.gs_needle_prev = 0.0f;
-  s.prev_runway_dist_ft = 36481.0f;
+  s.prev_runway_dist_ft = kApproachEntryDistFt;
   s.prev_lateral_offset_ft = 0.0f;
   s.lateral_needle_col = 64.0f;
 }
