@@ -195,7 +195,10 @@ void Services::log_flight(const console::Console& console, const console::Progra
   entry.touchdown_vertical_speed_fpm = summary.vertical_speed_fpm;
   entry.touchdown_airspeed_kt = summary.airspeed_kt;
   entry.fuel_used_lb = summary.fuel_used_lb;
-  entry.recording = writer_->path().string();
+  // Absolute, so that the logbook finds the recording from wherever it is asked.
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(writer_->path(), ignored);
+  entry.recording = (absolute.empty() ? writer_->path() : absolute).string();
   const auto path = logbook::default_logbook_path();
   const logbook::Result added =
       path.ok() ? logbook::add_flight(path.path, entry) : logbook::Result{path.error};
