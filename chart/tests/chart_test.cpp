@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "chart/glyphs.h"
-#include "chart/tests/text_fixture.h"
+#include "console/testing/text_fixture.h"
 #include "chart/text.h"
 #include "console/testing/utf8_cells.h"
 #include "skyroute/core/stations.h"
@@ -105,7 +105,7 @@ constexpr Encoding kEncodings[] = {{true, "chart/tests/fixtures/chart_utf8.txt"}
 
 TEST(ChartText, MatchesTheFixtures) {
   for (const auto& encoding : kEncodings) {
-    const std::string report = chart::testing::compare_with_text_fixture(
+    const std::string report = console::testing::compare_with_text_fixture(
         chart::render_chart(encoding.utf8), encoding.fixture);
     EXPECT_TRUE(report.empty()) << report;
   }

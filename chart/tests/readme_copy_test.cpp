@@ -7,7 +7,7 @@
 #include <string>
 
 #include "chart/chart.h"
-#include "chart/tests/text_fixture.h"
+#include "console/testing/text_fixture.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::string roff_block(const std::string& text) {
 }
 
 TEST(ChartCopies, ReadmeHoldsTheAsciiChart) {
-  const std::string report = chart::testing::compare_marked_block(
+  const std::string report = console::testing::compare_marked_block(
       "README.md", "<!-- chart begin -->", "<!-- chart end -->",
       "```\n" + chart::render_chart(false) + "```\n");
   EXPECT_TRUE(report.empty()) << report;
@@ -50,7 +50,7 @@ TEST(ChartCopies, ReadmeHoldsTheAsciiChart) {
 // Skipped without a word while the page or its markers are not there.
 TEST(ChartCopies, ManualPageHoldsTheAsciiChart) {
   const std::string report =
-      chart::testing::compare_marked_block("man/skyroute.6", ".\\\" chart begin", ".\\\" chart end",
+      console::testing::compare_marked_block("man/skyroute.6", ".\\\" chart begin", ".\\\" chart end",
                                            roff_block(chart::render_chart(false)), true);
   EXPECT_TRUE(report.empty()) << report;
 }

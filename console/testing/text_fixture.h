@@ -1,12 +1,13 @@
 #pragma once
-// Whole-text comparisons for the chart: against a fixture file, and against a copy kept
-// between two marker lines of another file (the README, the manual page). With
-// AIRLINER_UPDATE_FIXTURES set the file is rewritten instead, as for the screen fixtures.
+// Whole-text comparisons for what a program prints (the chart, the landing report): against
+// a fixture file, and against a copy kept between two marker lines of another file (the
+// README, the manual page). With AIRLINER_UPDATE_FIXTURES set the file is rewritten instead,
+// as for the screen fixtures.
 
 #include <functional>
 #include <string>
 
-namespace chart::testing {
+namespace console::testing {
 
 // Compares `actual` with the file at `relative_path` (from the source tree's top). Returns
 // an empty string when they agree, else the differing lines and the command that rewrites
@@ -21,4 +22,4 @@ std::string compare_marked_block(const std::string& relative_path, const std::st
                                  const std::string& end, const std::string& expected,
                                  bool optional = false);
 
-}  // namespace chart::testing
+}  // namespace console::testing

@@ -1,4 +1,4 @@
-#include "chart/tests/text_fixture.h"
+#include "console/testing/text_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-namespace chart::testing {
+namespace console::testing {
 
 namespace {
 
@@ -111,7 +111,7 @@ std::string compare_marked_block(const std::string& relative_path, const std::st
   if (updating()) {
     // Written beside the file and renamed over it: the file is never left half written.
     text.replace(block_start, end_pos - block_start, expected);
-    const auto temporary = path.string() + ".chart-update";
+    const auto temporary = path.string() + ".update";
     std::ofstream(temporary, std::ios::binary) << text;
     std::filesystem::rename(temporary, path);
     return {};
@@ -119,10 +119,10 @@ std::string compare_marked_block(const std::string& relative_path, const std::st
   const int first_line =
       2 + static_cast<int>(std::count(text.begin(), text.begin() + begin_pos, '\n'));
   return "the copy between \"" + begin + "\" and \"" + end + "\" in " + path.string() +
-         " differs from the chart:\n" + line_report(actual, expected, first_line) +
-         "(expected: the file; actual: the chart made now)\n"
-         "if the chart is right, rewrite the copy with\n" +
+         " differs from the text made now:\n" + line_report(actual, expected, first_line) +
+         "(expected: the file; actual: the text made now)\n"
+         "if the new text is right, rewrite the copy with\n" +
          update_command();
 }
 
-}  // namespace chart::testing
+}  // namespace console::testing
