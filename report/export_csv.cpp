@@ -1,0 +1,116 @@
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "report/export.h"
+
+namespace report {
+
+namespace {
+
+constexpr float kNoStationDme = 999.9f;  // the receiver's DME reading with nothing received
+
+constexpr std::string_view kHeader =
+    "clock,program,cycle,phase,latitude_deg,longitude_deg,runway_distance_ft,"
+    "centreline_offset_ft,altitude_ft,airspeed_kt,vertical_speed_fpm,heading_deg,pitch_deg,"
+    "throttle,flaps,wheels,fuel_lb,vor_mhz,radial_deg,vor_flag,dme_nm";
+
+const char* up_down(bool down) {
+  return down ? "DOWN" : "UP";
+}
+
+// The row of one sample, without its line end. Every field, numbers included, goes through
+// csv_field, so that no field can break the row whatever it holds.
+std::string row(const Sample& s) {
+  const bool cruise = s.phase == Phase::kCruise;
+  const bool runway = s.phase == Phase::kFinalApproach || s.phase == Phase::kRollOut;
+  const bool tuned = s.vor_freq_mhz != 0;
+  // The DME holds its no-station value as a float; a tolerance keeps a float-to-float
+  // comparison from depending on how it was computed.
+  const bool received = std::fabs(s.dme_nm - kNoStationDme) > 0.01f;
+  const std::string fields[] = {
+      s.clock,
+      s.program,
+      std::to_string(s.cycle),
+      std::string(phase_name(s.phase)),
+      cruise ? fixed_decimal(s.lat_deg, 5) : "",
+      cruise ? fixed_decimal(east_longitude(s.long_deg_w), 5) : "",
+      runway ? fixed_decimal(s.runway_dist_ft, 1) : "",
+      runway ? fixed_decimal(s.lateral_offset_ft, 1) : "",
+      fixed_decimal(s.altitude_ft, 1),
+      fixed_decimal(s.airspeed_kt, 1),
+      fixed_decimal(s.vertical_speed_fpm, 1),
+      fixed_decimal(s.heading_deg, 1),
+      fixed_decimal(s.pitch_deg, 1),
+      throttle_name(s),
+      up_down(s.flaps_down),
+      up_down(s.wheels_down),
+      fixed_decimal(s.fuel_lb, 1),
+      tuned ? fixed_decimal(s.vor_freq_mhz, 2) : "",
+      tuned ? fixed_decimal(s.vor_radial_deg, 1) : "",
+      tuned ? s.vor_flag : "",
+      tuned && received ? fixed_decimal(s.dme_nm, 1) : "",
+  };
+  std::string line = csv_field(fields[0]);
+  for (std::size_t i = 1; i < std::size(fields); ++i) line += ',' + csv_field(fields[i]);
+  return line;
+}
+
+}  // namespace
+
+std::string csv_field(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string fixed_decimal(double value, int decimals) {
+  char text[64];
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  if (error != std::errc()) return "";
+  std::string result(text, end);
+  // A small negative value rounds to "-0.0"; the sign would only say which side of zero
+  // the digits left out were on.
+  if (result[0] == '-' && result.find_first_not_of("-0.") == std::string::npos) {
+    result.erase(0, 1);
+  }
+  return result;
+}
+
+double east_longitude(double long_deg_w) {
+  double east = std::fmod(-long_deg_w, 360.0);
+  if (east >= 180) east -= 360;
+  if (east < -180) east += 360;
+  return east;
+}
+
+std::string throttle_name(const Sample& s) {
+  // DEPART's lever has a climb thrust position at 4 and no reverse; SKYROUTE's goes on to 7.
+  if (s.throttle == 1) return "MAX";
+  if (s.throttle == 6) return "IDLE";
+  if (s.program == "depart" && s.throttle == 4) return "CLIMB";
+  if (s.program == "skyroute" && s.throttle == 7) return "REV";
+  return std::to_string(s.throttle);
+}
+
+bool write_csv(const Flight& flight, std::FILE* out) {
+  bool ok = std::fprintf(out, "%.*s\r\n", static_cast<int>(kHeader.size()), kHeader.data()) >= 0;
+  for (const Sample& sample : flight.samples) {
+    if (!ok) break;
+    const std::string line = row(sample) + "\r\n";
+    ok = std::fputs(line.c_str(), out) >= 0;
+  }
+  ok = std::fflush(out) == 0 && ok;
+  return ok && std::ferror(out) == 0;
+}
+
+}  // namespace report
