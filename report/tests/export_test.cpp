@@ -1,0 +1,337 @@
+#include "report/export.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "chart/tests/decimal_comma_locale.h"
+#include "report/trace.h"
+#include "skyroute/core/stations.h"
+
+namespace {
+
+using Writer = bool (*)(const report::Flight&, std::FILE*);
+using Row = std::vector<std::string>;
+
+const char* const kReferenceFlights[] = {"station_112_8", "station_115_9", "station_115_5"};
+
+report::Flight replayed(const std::string& name) {
+  std::string error;
+  auto flight =
+      report::replay_flight(std::string(REPORT_FIXTURES) + "/" + name + ".flight.txt", error);
+  if (!flight) ADD_FAILURE() << error;
+  return flight.value_or(report::Flight{});
+}
+
+std::string written(Writer write, const report::Flight& flight) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) {
+    ADD_FAILURE() << "no temporary file";
+    return "";
+  }
+  EXPECT_TRUE(write(flight, file));
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    text.append(buffer, n);
+  }
+  std::fclose(file);
+  return text;
+}
+
+// The rows of a CSV text, quotes respected. A line end other than CRLF outside quotes, or a
+// last row without one, is a failure.
+std::vector<Row> csv_rows(const std::string& text) {
+  std::vector<Row> rows;
+  Row row(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c != '"') {
+        row.back() += c;
+      } else if (i + 1 < text.size() && text[i + 1] == '"') {
+        row.back() += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      row.emplace_back();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      rows.push_back(std::move(row));
+      row = Row(1);
+      ++i;
+    } else if (c == '\r' || c == '\n') {
+      ADD_FAILURE() << "a bare CR or LF at byte " << i;
+    } else {
+      row.back() += c;
+    }
+  }
+  EXPECT_FALSE(quoted) << "a quote left open";
+  EXPECT_TRUE(row.size() == 1 && row[0].empty()) << "the last row has no CRLF";
+  return rows;
+}
+
+double number(const std::string& field) {
+  std::size_t used = 0;
+  const double value = std::stod(field, &used);
+  EXPECT_EQ(used, field.size()) << field;
+  return value;
+}
+
+// Flat-earth distance in nautical miles: a minute of latitude is one, a minute of longitude
+// one times the cosine of the latitude. Ample over the few miles it is asked about.
+double distance_nm(double lat0, double lon0, double lat1, double lon1) {
+  const double mean_lat = (lat0 + lat1) / 2 * M_PI / 180;
+  return std::hypot((lat1 - lat0) * 60, (lon1 - lon0) * 60 * std::cos(mean_lat));
+}
+
+struct Point {
+  double lat, lon;
+};
+
+std::vector<Point> points(const std::string& gpx, const std::string& element) {
+  std::vector<Point> found;
+  const std::regex pattern("<" + element + " lat=\"([-0-9.]+)\" lon=\"([-0-9.]+)\">");
+  for (std::sregex_iterator it(gpx.begin(), gpx.end(), pattern), end; it != end; ++it) {
+    found.push_back({number((*it)[1]), number((*it)[2])});
+  }
+  return found;
+}
+
+bool have_xmllint() {
+  return std::system("command -v xmllint >/dev/null 2>&1") == 0;
+}
+
+// xmllint's exit status checking `path` against the GPX 1.1 schema.
+int xmllint_status(const std::filesystem::path& path) {
+  const std::string command = "xmllint --noout --nonet --schema '" REPORT_FIXTURES
+                              "/gpx-1.1.xsd' '" +
+                              path.string() + "' >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class TempFolder {
+ public:
+  TempFolder()
+      : path_(std::filesystem::temp_directory_path() /
+              ("report-export-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::filesystem::path file(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ / name, std::ios::binary) << text;
+    return path_ / name;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(CsvExport, QuotesOnlyTheFieldsThatNeedIt) {
+  const struct {
+    const char* text;
+    const char* field;
+  } cases[] = {
+      {"", ""},
+      {"cruise", "cruise"},
+      {"1,5", "\"1,5\""},
+      {"say \"TO\"", "\"say \"\"TO\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {"lf\nonly", "\"lf\nonly\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(report::csv_field(c.text), c.field) << c.text;
+}
+
+TEST(CsvExport, OneRowOfTwentyOneFieldsPerSample) {
+  const report::Flight flight = replayed("station_115_5");
+  ASSERT_FALSE(flight.samples.empty());
+  const std::vector<Row> rows = csv_rows(written(report::write_csv, flight));
+  ASSERT_EQ(rows.size(), flight.samples.size() + 1);
+  EXPECT_EQ(rows[0], (Row{"clock",
+                          "program",
+                          "cycle",
+                          "phase",
+                          "latitude_deg",
+                          "longitude_deg",
+                          "runway_distance_ft",
+                          "centreline_offset_ft",
+                          "altitude_ft",
+                          "airspeed_kt",
+                          "vertical_speed_fpm",
+                          "heading_deg",
+                          "pitch_deg",
+                          "throttle",
+                          "flaps",
+                          "wheels",
+                          "fuel_lb",
+                          "vor_mhz",
+                          "radial_deg",
+                          "vor_flag",
+                          "dme_nm"}));
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    const report::Sample& s = flight.samples[i - 1];
+    ASSERT_EQ(row.size(), 21u) << "row " << i;
+    EXPECT_EQ(row[1], s.program) << "row " << i;
+    EXPECT_EQ(row[2], std::to_string(s.cycle)) << "row " << i;
+    EXPECT_EQ(row[3], report::phase_name(s.phase)) << "row " << i;
+    const bool cruise = s.phase == report::Phase::kCruise;
+    const bool runway =
+        s.phase == report::Phase::kFinalApproach || s.phase == report::Phase::kRollOut;
+    EXPECT_EQ(!row[4].empty() && !row[5].empty(), cruise) << "row " << i;
+    EXPECT_EQ(!row[6].empty() && !row[7].empty(), runway) << "row " << i;
+    EXPECT_EQ(row[17].empty(), s.vor_freq_mhz == 0) << "row " << i;
+    if (s.vor_freq_mhz == 0 || std::fabs(s.dme_nm - 999.9f) < 0.01f) {
+      EXPECT_EQ(row[20], "") << "row " << i;
+    } else {
+      EXPECT_NEAR(number(row[20]), s.dme_nm, 0.05) << "row " << i;
+    }
+    if (cruise) {
+      EXPECT_NEAR(number(row[4]), s.lat_deg, 0.000005) << "row " << i;
+      EXPECT_NEAR(number(row[5]), -s.long_deg_w, 0.000005) << "row " << i;
+    }
+  }
+}
+
+// The touchdown cycle is the first of the roll-out; the row before it is the last in the air,
+// and the flare holds the airspeed and the sink rate that the touchdown then records.
+TEST(CsvExport, LastAirborneRowMeetsTheTouchdown) {
+  for (const char* name : kReferenceFlights) {
+    SCOPED_TRACE(name);
+    const report::Flight flight = replayed(name);
+    ASSERT_TRUE(flight.landing);
+    const std::vector<Row> rows = csv_rows(written(report::write_csv, flight));
+    ASSERT_EQ(rows.size(), flight.samples.size() + 1);
+    std::size_t last_airborne = 0;
+    for (std::size_t i = 1; i < rows.size() && rows[i][3] != "roll-out"; ++i) last_airborne = i;
+    ASSERT_EQ(rows[last_airborne][3], "final-approach");
+    ASSERT_EQ(rows[last_airborne + 1][3], "roll-out");
+    const Row& row = rows[last_airborne];
+    const report::Sample& s = flight.samples[last_airborne - 1];
+    EXPECT_NEAR(number(row[8]), s.altitude_ft, 0.05);
+    EXPECT_GT(number(row[8]), 0);
+    EXPECT_EQ(rows[last_airborne + 1][8], "0.0");
+    EXPECT_NEAR(number(row[9]), s.airspeed_kt, 0.05);
+    EXPECT_NEAR(number(row[9]), flight.landing->touchdown_airspeed_kt, 0.05);
+    EXPECT_NEAR(number(row[10]), s.vertical_speed_fpm, 0.05);
+    EXPECT_NEAR(number(row[10]), flight.landing->touchdown_vertical_speed_fpm, 0.05);
+  }
+}
+
+TEST(ExportNumbers, FixedDecimalsAndEastLongitude) {
+  const struct {
+    double value;
+    int decimals;
+    const char* text;
+  } decimals[] = {{-75.25, 5, "-75.25000"}, {1899.96, 1, "1900.0"}, {-0.04, 1, "0.0"},
+                  {-0.06, 1, "-0.1"},       {115.5f, 1, "115.5"},   {0.0, 0, "0"}};
+  for (const auto& c : decimals) {
+    EXPECT_EQ(report::fixed_decimal(c.value, c.decimals), c.text) << c.value;
+  }
+  const struct {
+    double west, east;
+  } longitudes[] = {{75.25, -75.25}, {-10, 10}, {180, -180}, {-179.5, 179.5}, {190, 170}};
+  for (const auto& c : longitudes) EXPECT_DOUBLE_EQ(report::east_longitude(c.west), c.east);
+}
+
+TEST(GpxExport, CruiseFromTheStartToTheCapture) {
+  const report::Flight flight = replayed("station_115_5");
+  const std::string gpx = written(report::write_gpx, flight);
+  EXPECT_NE(gpx.find("<metadata><time>2026-12-13T05:48:18</time></metadata>"), std::string::npos);
+
+  const std::vector<Point> track = points(gpx, "trkpt");
+  ASSERT_GE(track.size(), 2u);
+  EXPECT_NEAR(track.front().lat, skyroute::kStartLatDeg, 0.00001);
+  EXPECT_NEAR(track.front().lon, -skyroute::kStartLongDeg, 0.00001);
+  const report::Sample* capture = nullptr;
+  for (const report::Sample& s : flight.samples) {
+    if (s.phase == report::Phase::kCruise) capture = &s;
+  }
+  ASSERT_NE(capture, nullptr);
+  // Five decimals of a degree are a metre or so: the last point is the capture itself.
+  EXPECT_LT(distance_nm(track.back().lat, track.back().lon, capture->lat_deg, -capture->long_deg_w),
+            0.01);
+  for (std::size_t i = 1; i < track.size(); ++i) {
+    EXPECT_FALSE(track[i].lat == track[i - 1].lat && track[i].lon == track[i - 1].lon)
+        << "point " << i << " repeats the one before";
+  }
+
+  const skyroute::Station* station = nullptr;
+  for (const skyroute::Station& candidate : skyroute::kStationTable) {
+    if (candidate.freq_mhz == 115.5f) station = &candidate;
+  }
+  ASSERT_NE(station, nullptr);
+  const std::regex named("<wpt lat=\"([-0-9.]+)\" lon=\"([-0-9.]+)\"><name>VOR 115\\.5</name>");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(gpx, match, named)) << gpx.substr(0, 800);
+  EXPECT_NEAR(number(match[1]), station->lat_deg, 0.00001);
+  EXPECT_NEAR(number(match[2]), -station->long_deg, 0.00001);
+}
+
+TEST(GpxExport, ValidAgainstTheSchema) {
+  if (!have_xmllint()) GTEST_SKIP() << "xmllint is not installed";
+  const TempFolder folder;
+  for (const char* name : kReferenceFlights) {
+    const std::string gpx = written(report::write_gpx, replayed(name));
+    EXPECT_EQ(xmllint_status(folder.file(std::string(name) + ".gpx", gpx)), 0) << name;
+  }
+  // The same check must be able to fail: a track point without its latitude.
+  const std::string gpx = written(report::write_gpx, replayed("station_115_5"));
+  const std::string broken = std::regex_replace(gpx, std::regex("<trkpt lat=\"[-0-9.]+\" "),
+                                                "<trkpt ", std::regex_constants::format_first_only);
+  ASSERT_NE(broken, gpx);
+  EXPECT_NE(xmllint_status(folder.file("broken.gpx", broken)), 0);
+}
+
+// A locale with a decimal comma must not reach either file.
+TEST(ExportNumbers, IgnoreTheLocalesDecimalComma) {
+  const std::string locpath = chart::testing::decimal_comma_locpath();
+  if (locpath.empty()) GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 here";
+  const report::Flight flight = replayed("station_115_5");
+  const std::string csv = written(report::write_csv, flight);
+  const std::string gpx = written(report::write_gpx, flight);
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  setenv("LOCPATH", locpath.c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, chart::testing::kDecimalCommaLocale), nullptr);
+  char with_comma[16];
+  std::snprintf(with_comma, sizeof with_comma, "%.1f", 2.5);
+  const std::string csv_comma = written(report::write_csv, flight);
+  const std::string gpx_comma = written(report::write_gpx, flight);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  unsetenv("LOCPATH");
+  EXPECT_STREQ(with_comma, "2,5") << "the locale is not in effect";
+  EXPECT_TRUE(csv_comma == csv) << "the CSV changed with the locale";
+  EXPECT_TRUE(gpx_comma == gpx) << "the GPX changed with the locale";
+}
+
+TEST(Export, WriteErrorIsReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const report::Flight flight = replayed("station_112_8");
+  for (const Writer write : {report::write_csv, report::write_gpx}) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_FALSE(write(flight, full));
+    std::fclose(full);
+  }
+}
+
+}  // namespace
