@@ -17,7 +17,7 @@
 #include <string>
 
 #include "chart/chart.h"
-#include "chart/tests/decimal_comma_locale.h"
+#include "console/testing/decimal_comma_locale.h"
 
 namespace {
 
@@ -94,10 +94,10 @@ TEST(PrintChart, Utf8InAUtf8Locale) {
 
 // A locale that writes 2,5 for 2.5 still gets the chart's own numbers, in UTF-8.
 TEST(PrintChart, ADecimalCommaLocaleChangesNoNumber) {
-  const std::string locpath = chart::testing::decimal_comma_locpath();
+  const std::string locpath = console::testing::decimal_comma_locpath();
   if (locpath.empty()) GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 here";
   const auto path = temporary_output();
-  const Printed printed = print_in_child(chart::testing::kDecimalCommaLocale, path, locpath);
+  const Printed printed = print_in_child(console::testing::kDecimalCommaLocale, path, locpath);
   std::filesystem::remove(path);
   EXPECT_EQ(printed.status, 0);
   EXPECT_EQ(printed.out, chart::render_chart(true));

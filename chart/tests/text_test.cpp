@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "chart/tests/decimal_comma_locale.h"
+#include "console/testing/decimal_comma_locale.h"
 
 namespace {
 
@@ -57,11 +57,11 @@ TEST(ChartFormats, Numbers) {
 
 // A locale with a decimal comma must not reach the chart's numbers.
 TEST(ChartFormats, IgnoreTheLocalesDecimalComma) {
-  const std::string locpath = chart::testing::decimal_comma_locpath();
+  const std::string locpath = console::testing::decimal_comma_locpath();
   if (locpath.empty()) GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 here";
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
   setenv("LOCPATH", locpath.c_str(), 1);
-  ASSERT_NE(std::setlocale(LC_NUMERIC, chart::testing::kDecimalCommaLocale), nullptr);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, console::testing::kDecimalCommaLocale), nullptr);
   char with_comma[16];
   std::snprintf(with_comma, sizeof with_comma, "%.1f", 2.5);
   const std::string half = chart::plain_number(2.5f);

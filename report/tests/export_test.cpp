@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/tests/decimal_comma_locale.h"
+#include "console/testing/decimal_comma_locale.h"
 #include "report/trace.h"
 #include "skyroute/core/stations.h"
 
@@ -304,14 +304,14 @@ TEST(GpxExport, ValidAgainstTheSchema) {
 
 // A locale with a decimal comma must not reach either file.
 TEST(ExportNumbers, IgnoreTheLocalesDecimalComma) {
-  const std::string locpath = chart::testing::decimal_comma_locpath();
+  const std::string locpath = console::testing::decimal_comma_locpath();
   if (locpath.empty()) GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 here";
   const report::Flight flight = replayed("station_115_5");
   const std::string csv = written(report::write_csv, flight);
   const std::string gpx = written(report::write_gpx, flight);
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
   setenv("LOCPATH", locpath.c_str(), 1);
-  ASSERT_NE(std::setlocale(LC_NUMERIC, chart::testing::kDecimalCommaLocale), nullptr);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, console::testing::kDecimalCommaLocale), nullptr);
   char with_comma[16];
   std::snprintf(with_comma, sizeof with_comma, "%.1f", 2.5);
   const std::string csv_comma = written(report::write_csv, flight);

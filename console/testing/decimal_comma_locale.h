@@ -1,8 +1,8 @@
 #pragma once
 // A locale that writes numbers with a decimal comma (de_DE.UTF-8), for the tests that show
-// the chart does not depend on the locale's numbers. Few machines have it installed, so it is
-// built with localedef into a temporary folder, once per test program, to be found through
-// LOCPATH.
+// that what the programs print (the chart, the report, the exports) does not depend on the
+// locale's numbers. Few machines have it installed, so it is built with localedef into a
+// temporary folder, once per test program, to be found through LOCPATH.
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-namespace chart::testing {
+namespace console::testing {
 
 inline constexpr const char* kDecimalCommaLocale = "de_DE.UTF-8";
 
@@ -19,7 +19,7 @@ inline constexpr const char* kDecimalCommaLocale = "de_DE.UTF-8";
 inline std::string decimal_comma_locpath() {
   struct Built {
     std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("chart-locales-" + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() / ("airliner-locales-" + std::to_string(getpid()));
     bool ok = false;
     Built() {
       std::filesystem::create_directories(dir);
@@ -38,4 +38,4 @@ inline std::string decimal_comma_locpath() {
   return built.ok ? built.dir.string() : std::string();
 }
 
-}  // namespace chart::testing
+}  // namespace console::testing
