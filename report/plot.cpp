@@ -21,8 +21,8 @@ std::string braille(unsigned dots) {
 
 }  // namespace
 
-Canvas::Canvas(int columns, int rows, double x_left, double x_right, double y_bottom,
-               double y_top, bool utf8)
+Canvas::Canvas(int columns, int rows, double x_left, double x_right, double y_bottom, double y_top,
+               bool utf8)
     : columns_(columns),
       rows_(rows),
       x_left_(x_left),
@@ -52,8 +52,8 @@ void Canvas::segment(double x0, double y0, double x1, double y1) {
   // Enough steps for every dot column and row the segment crosses.
   const double steps_x = std::fabs(x1 - x0) / std::fabs(x_right_ - x_left_) * columns_ * 2;
   const double steps_y = std::fabs(y1 - y0) / std::fabs(y_top_ - y_bottom_) * rows_ * 4;
-  const int steps = std::clamp(static_cast<int>(std::ceil(std::max(steps_x, steps_y))) * 2, 1,
-                               100'000);
+  const int steps =
+      std::clamp(static_cast<int>(std::ceil(std::max(steps_x, steps_y))) * 2, 1, 100'000);
   for (int i = 0; i <= steps; ++i) {
     const double t = static_cast<double>(i) / steps;
     dot(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);

@@ -39,7 +39,9 @@ class Canvas {
   };
   // Sub-cell position of a point: dot column and row, from the left and from the top.
   bool dot_position(double x, double y, int& dot_x, int& dot_y) const;
-  Cell& at(int column, int row) { return cells_[static_cast<std::size_t>(row * columns_ + column)]; }
+  Cell& at(int column, int row) {
+    return cells_[static_cast<std::size_t>(row * columns_ + column)];
+  }
   const Cell& at(int column, int row) const {
     return cells_[static_cast<std::size_t>(row * columns_ + column)];
   }

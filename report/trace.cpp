@@ -122,6 +122,7 @@ void read_landing(Flight& flight) {
   landing.touchdown_lateral_ft = s.touchdown_lateral_ft;
   landing.touchdown_vertical_speed_fpm = s.touchdown_vertical_speed_fpm;
   landing.touchdown_airspeed_kt = s.touchdown_airspeed_kt;
+  landing.touchdown_pitch_deg = s.touchdown_pitch_deg;
   landing.rest_dist_ft = s.runway_dist_ft;
   landing.rest_lateral_ft = s.lateral_offset_ft;
   landing.end_cause = static_cast<int>(s.end_cause);

@@ -19,12 +19,12 @@ std::string_view phase_name(Phase phase);
 
 // The state of one program after one of its cycles.
 struct Sample {
-  std::string program;      // "depart" or "skyroute"
-  std::int64_t cycle = 0;   // the program's cycles completed; 0 is just after its start-up
-  std::string clock;        // the program's clock, "HH:MM:SS"
+  std::string program;     // "depart" or "skyroute"
+  std::int64_t cycle = 0;  // the program's cycles completed; 0 is just after its start-up
+  std::string clock;       // the program's clock, "HH:MM:SS"
   Phase phase = Phase::kBriefing;
-  double lat_deg = 0;       // position in the cruise, degrees north
-  double long_deg_w = 0;    // the same, degrees west (the program's own sense)
+  double lat_deg = 0;           // position in the cruise, degrees north
+  double long_deg_w = 0;        // the same, degrees west (the program's own sense)
   float runway_dist_ft = 0;     // final approach and roll-out: to the aim point, + before it
   float lateral_offset_ft = 0;  // the same: off the centreline, + to the right
   float altitude_ft = 0;        // above the runway
@@ -38,8 +38,8 @@ struct Sample {
   float fuel_lb = 0;
   float vor_freq_mhz = 0;  // SKYROUTE's receiver; 0 when none is tuned
   float vor_radial_deg = 0;
-  std::string vor_flag;    // "TO", "FROM", "OUT"; "" in DEPART
-  float dme_nm = 0;        // 999.9 when no station is received
+  std::string vor_flag;  // "TO", "FROM", "OUT"; "" in DEPART
+  float dme_nm = 0;      // 999.9 when no station is received
   bool marker_lamp = false;
 };
 
@@ -58,11 +58,11 @@ struct Landing {
 struct Flight {
   std::string date, start_time;  // when the recording began
   int pace = 1;
-  std::vector<Sample> samples;  // every cycle of every program, in order
-  bool complete = true;         // false: the recording was cut short
+  std::vector<Sample> samples;           // every cycle of every program, in order
+  bool complete = true;                  // false: the recording was cut short
   std::vector<std::string> last_screen;  // rows 1-24 of the last screen, without end blanks
-  std::optional<float> station_mhz;  // the ILS station of the final approach, when captured
-  std::optional<Landing> landing;    // when the aircraft touched down
+  std::optional<float> station_mhz;      // the ILS station of the final approach, when captured
+  std::optional<Landing> landing;        // when the aircraft touched down
 };
 
 // Replays the recording. Nothing, with `error` set to one line, when the file cannot be read

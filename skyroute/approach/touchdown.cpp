@@ -75,6 +75,7 @@ void judge_touchdown() {
   s.touchdown_dist_ft = s.runway_dist_ft - kThresholdDistFt;
   s.touchdown_vertical_speed_fpm = s.vertical_speed_fpm;
   s.touchdown_airspeed_kt = s.airspeed_kt;
+  s.touchdown_pitch_deg = s.pitch_deg;
   if (s.pitch_deg > 1) {
     end_flight(2);
   } else if (s.pitch_deg < 0) {

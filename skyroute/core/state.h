@@ -102,9 +102,10 @@ struct State {
   float flare_altitude_ft = 0;       // altitude at which the nose was last raised on final
   float touchdown_dist_ft = 0;       // first contact from the threshold, feet, + = short of it
   float touchdown_lateral_ft = 0;    // first contact lateral offset, feet
-  // Kept for the logbook only; no step reads them.
+  // Kept for the logbook and the landing report only; no step reads them.
   float touchdown_vertical_speed_fpm = 0;  // vertical speed at first contact, feet a minute
   float touchdown_airspeed_kt = 0;         // airspeed at first contact, knots
+  float touchdown_pitch_deg = 0;           // pitch at first contact, degrees
 
   // ---- Mode flags (0 or 1)
   float approach_mode = 0;        // final approach; never cleared
