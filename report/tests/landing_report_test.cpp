@@ -1,0 +1,328 @@
+// The landing report of the reference flights, as text fixtures in UTF-8 and ASCII, checked
+// against the debriefs the same flights ended with; and the report as a user asks for it.
+
+#include "report/landing_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/testing/headless_process.h"
+#include "console/testing/text_fixture.h"
+#include "logbook/logbook.h"
+#include "report/export.h"
+#include "report/trace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using console::testing::BatchRun;
+using console::testing::run_batch;
+using console::testing::Stderr;
+
+const char* const kReferenceFlights[] = {"station_112_8", "station_115_9", "station_115_5"};
+
+fs::path fixture(const std::string& name) {
+  return fs::path(REPORT_FIXTURES) / (name + ".flight.txt");
+}
+
+report::Flight replayed(const fs::path& path) {
+  std::string error;
+  auto flight = report::replay_flight(path, error);
+  if (!flight) ADD_FAILURE() << error;
+  return flight.value_or(report::Flight{});
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Columns a line takes on a terminal: every character one cell, UTF-8 sequences counted once.
+int columns(const std::string& line) {
+  int count = 0;
+  for (const unsigned char c : line) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+TEST(LandingReport, TheReferenceFlightsInUnicodeAndAscii) {
+  for (const char* name : kReferenceFlights) {
+    const report::Flight flight = replayed(fixture(name));
+    for (const bool utf8 : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (utf8 ? " utf8" : " ascii"));
+      const std::string text = report::render_landing_report(flight, utf8);
+      for (const auto& line : lines_of(text)) {
+        EXPECT_LE(columns(line), 80) << line;
+        if (!utf8) {
+          for (const unsigned char c : line) ASSERT_LT(c, 0x80) << line;
+        }
+      }
+      const std::string report = console::testing::compare_with_text_fixture(
+          text, std::string("report/tests/fixtures/") + name + (utf8 ? ".utf8" : ".ascii") +
+                    ".report.txt");
+      EXPECT_TRUE(report.empty()) << report;
+    }
+  }
+}
+
+// The numbers of the debrief's landing position lines, and the report's, side by side.
+struct Figures {
+  std::vector<std::string> numbers, words;
+};
+
+Figures debrief_figures(const std::vector<std::string>& screen) {
+  static const std::regex kLine(R"(^\s*(\d+)\s+FEET (INSIDE THE RUNWAY|SHORT OF RUNWAY|TO LEFT OF)"
+                                R"(|TO RIGHT OF|FROM))");
+  Figures figures;
+  for (const auto& row : screen) {
+    std::smatch match;
+    if (std::regex_search(row, match, kLine)) {
+      figures.numbers.push_back(match[1]);
+      figures.words.push_back(match[2]);
+    }
+  }
+  return figures;
+}
+
+Figures report_figures(const std::string& text) {
+  static const std::regex kLine(
+      R"(^  [TS]  (touched down|came to rest)  ([\d,]+) ft (inside|short)[^,]*, ([\d,]+) ft )"
+      R"((left|right))");
+  Figures figures;
+  for (const auto& line : lines_of(text)) {
+    std::smatch match;
+    if (!std::regex_search(line, match, kLine)) continue;
+    for (const int group : {2, 4}) {
+      figures.numbers.push_back(std::regex_replace(match[group].str(), std::regex(","), ""));
+    }
+    figures.words.push_back(match[3]);
+    figures.words.push_back(match[5]);
+  }
+  return figures;
+}
+
+TEST(LandingReport, TouchdownAndRestFiguresAreTheDebriefs) {
+  for (const char* name : kReferenceFlights) {
+    SCOPED_TRACE(name);
+    const report::Flight flight = replayed(fixture(name));
+    const Figures debrief = debrief_figures(flight.last_screen);
+    const Figures ours = report_figures(report::render_landing_report(flight, true));
+    // Touchdown along and across, then the place of rest along and across.
+    ASSERT_EQ(debrief.numbers.size(), 4u);
+    EXPECT_EQ(ours.numbers, debrief.numbers);
+    ASSERT_EQ(ours.words.size(), 4u);
+    EXPECT_EQ(debrief.words[0] == "INSIDE THE RUNWAY", ours.words[0] == "inside");
+    EXPECT_EQ(debrief.words[1] == "TO LEFT OF", ours.words[1] == "left");
+    EXPECT_EQ(ours.words[2], "inside");
+  }
+}
+
+TEST(LandingReport, TheLastFiftyFeetEndAtTheTouchdownTheProgramJudged) {
+  const report::Flight flight = replayed(fixture("station_115_5"));
+  ASSERT_TRUE(flight.landing);
+  const auto lines = lines_of(report::render_landing_report(flight, false));
+  const auto heading = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.rfind("THE LAST 50 FEET", 0) == 0;
+  });
+  ASSERT_NE(heading, lines.end());
+  // Below 50 ft the heights fall with every line, each under 50, down to the touchdown's 0.
+  double previous = 50;
+  int rows = 0;
+  for (auto line = heading + 3; line != lines.end() && *line != "  touchdown:"; ++line, ++rows) {
+    const double height = std::stod(line->substr(19, 7));
+    EXPECT_LT(height, previous) << *line;
+    previous = height;
+  }
+  EXPECT_GE(rows, 5);
+  ASSERT_EQ(lines.back().substr(19, 7), "    0.0");
+  const std::string touchdown = lines.back();
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%9.1f %11.0f %6.1f",
+                flight.landing->touchdown_airspeed_kt, flight.landing->touchdown_vertical_speed_fpm,
+                flight.landing->touchdown_pitch_deg);
+  EXPECT_NE(touchdown.find(expected), std::string::npos) << touchdown << "\n" << expected;
+  EXPECT_GT(flight.landing->touchdown_pitch_deg, 0) << "the flare's pitch at the contact";
+}
+
+// The first `count` lines of a recording: a flight the recorder lost the rest of.
+fs::path cut_recording(const std::string& name, std::size_t count) {
+  std::ifstream in(fixture(name));
+  const fs::path path = fs::path(::testing::TempDir()) / (name + "_cut.flight.txt");
+  std::ofstream out(path);
+  std::string line;
+  for (std::size_t i = 0; i < count && std::getline(in, line); ++i) out << line << "\n";
+  return path;
+}
+
+TEST(LandingReport, AFlightThatNeverReachedTheApproachGetsOneLine) {
+  const report::Flight flight = replayed(cut_recording("station_112_8", 200));
+  EXPECT_FALSE(flight.complete);
+  const std::string text = report::render_landing_report(flight, true);
+  EXPECT_EQ(lines_of(text).size(), 1u) << text;
+  EXPECT_NE(text.find("never reached the final approach"), std::string::npos) << text;
+}
+
+TEST(LandingReport, ARecordingCutShortOnTheApproachSaysSo) {
+  // The 115.5 flight flares in its cycle 6973: cut it at the records of cycle 6900.
+  std::ifstream in(fixture("station_115_5"));
+  std::size_t kept = 0;
+  for (std::string line; std::getline(in, line); ++kept) {
+    long long cycle = 0;
+    if (std::sscanf(line.c_str(), "%*1[ck] %lld", &cycle) == 1 && cycle >= 6900) break;
+  }
+  const report::Flight flight = replayed(cut_recording("station_115_5", kept));
+  EXPECT_FALSE(flight.complete);
+  EXPECT_FALSE(flight.landing);
+  const std::string text = report::render_landing_report(flight, false);
+  EXPECT_NE(text.find("The recording ends before the flight does"), std::string::npos) << text;
+  EXPECT_NE(text.find("VERTICAL PROFILE"), std::string::npos);
+  EXPECT_EQ(text.find("RUNWAY PLAN"), std::string::npos) << "no touchdown to place";
+}
+
+// The program itself, as a user runs it: the locale decides the characters, the logbook
+// finds the recording, bad input gets one line and a non-zero status.
+class ReportCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::path(::testing::TempDir()) /
+        ("report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("LC_ALL");
+  }
+  fs::path dir_;
+};
+
+TEST_F(ReportCommand, PrintsTheReportOfAFileAndOfALogbookFlight) {
+  const std::string expected =
+      report::render_landing_report(replayed(fixture("station_115_9")), false);
+  const BatchRun by_file =
+      run_batch(SKYROUTE_EXECUTABLE, {"--report", fixture("station_115_9").string()}, "");
+  EXPECT_EQ(by_file.status, 0);
+  EXPECT_EQ(by_file.output, expected);
+
+  logbook::FlightEntry entry;
+  entry.date = "2026-12-13";
+  entry.start_time = "05:48:18";
+  entry.programs = "DEPART+SKYROUTE";
+  entry.ending = "success";
+  entry.recording = fixture("station_115_9").string();
+  ASSERT_TRUE(logbook::add_flight(dir_ / "airliner" / "logbook.sqlite", entry).ok());
+  const BatchRun by_number = run_batch(SKYROUTE_EXECUTABLE, {"--logbook-report=1"}, "");
+  EXPECT_EQ(by_number.status, 0);
+  EXPECT_EQ(by_number.output, expected);
+
+  setenv("LC_ALL", "C.UTF-8", 1);
+  const BatchRun unicode =
+      run_batch(SKYROUTE_EXECUTABLE, {"--report", fixture("station_115_9").string()}, "");
+  EXPECT_EQ(unicode.output,
+            report::render_landing_report(replayed(fixture("station_115_9")), true));
+}
+
+TEST_F(ReportCommand, BadInputGetsOneLineAndAStatus) {
+  std::ofstream(dir_ / "not-a-recording.txt") << "hello\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } kCases[] = {
+      {{"--report", (dir_ / "missing.flight.txt").string()},
+       2,
+       "missing.flight.txt: cannot be read"},
+      {{"--report", (dir_ / "not-a-recording.txt").string()}, 2, "not-a-recording.txt"},
+      {{"--logbook-report", "1"}, 2, "no flights logged yet"},
+      {{"--logbook-report", "0"}, 2, "option '--logbook-report' takes a flight's number"},
+      {{"--report"}, 2, "option '--report' needs a value"},
+      {{"--report", "a", "b"}, 2, "unexpected argument 'b'"},
+      {{"--report", "a", "--export-csv", "b", "c"}, 2, "one at a time"},
+  };
+  for (const auto& c : kCases) {
+    const BatchRun run = run_batch(SKYROUTE_EXECUTABLE, c.args, "", Stderr::kMerged);
+    SCOPED_TRACE(run.command);
+    EXPECT_EQ(run.status, c.status);
+    ASSERT_EQ(run.lines.size(), 1u) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+  }
+  // DEPART has no landing to report.
+  const BatchRun depart = run_batch(DEPART_EXECUTABLE, {"--report", "x"}, "", Stderr::kMerged);
+  EXPECT_EQ(depart.status, 2);
+  EXPECT_NE(depart.output.find("unknown option '--report'"), std::string::npos) << depart.output;
+}
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(ReportCommand, ExportsWriteWholeFilesAndNeverSpoilOneOnFailure) {
+  const fs::path recording = fixture("station_115_5");
+  // What the export functions themselves write.
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&buffer, &size);
+  ASSERT_TRUE(report::write_csv(replayed(recording), memory));
+  std::fclose(memory);
+  const std::string csv(buffer, size);
+  std::free(buffer);
+
+  const fs::path out = dir_ / "flight.csv";
+  BatchRun run = run_batch(SKYROUTE_EXECUTABLE, {"--export-csv", out.string(), recording.string()},
+                           "", Stderr::kMerged);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(file_text(out), csv);
+
+  run = run_batch(SKYROUTE_EXECUTABLE, {"--export-gpx=-", recording.string()}, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.rfind("<?xml", 0), 0u) << run.output.substr(0, 200);
+
+  // A recording that cannot be read, a folder that is not there, the recording itself as
+  // the output: the file already there stays as it was, and nothing is left beside it.
+  std::ofstream(dir_ / "keep.gpx") << "an earlier export\n";
+  const std::string recording_text = file_text(recording);
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } kCases[] = {
+      {{"--export-gpx", (dir_ / "keep.gpx").string(), (dir_ / "missing.txt").string()},
+       2,
+       "missing.txt: cannot be read"},
+      {{"--export-csv", (dir_ / "no" / "such" / "folder.csv").string(), recording.string()},
+       1,
+       "cannot write"},
+      {{"--export-csv", recording.string(), recording.string()}, 2, "is the recording itself"},
+      {{"--export-gpx", (dir_ / "keep.gpx").string()}, 2, "needs the recording to read"},
+  };
+  for (const auto& c : kCases) {
+    run = run_batch(SKYROUTE_EXECUTABLE, c.args, "", Stderr::kMerged);
+    SCOPED_TRACE(run.command);
+    EXPECT_EQ(run.status, c.status);
+    ASSERT_EQ(run.lines.size(), 1u) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(file_text(dir_ / "keep.gpx"), "an earlier export\n");
+  EXPECT_EQ(file_text(recording), recording_text);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"flight.csv", "keep.gpx"}));
+}
+
+}  // namespace
