@@ -41,6 +41,7 @@ void print_help(const Program& program) {
       "      --replay=FILE      show a recorded flight (with --headless: check it)\n"
       "      --logbook[=N]      print the logbook, newest first (the last N flights)\n"
       "      --logbook-best     print the best landing at each ILS station\n"
+      "%s"
       "  -h, --help             this text\n"
       "  -V, --version          the version\n\n"
       "Keys:\n%.*s"
@@ -51,6 +52,14 @@ void print_help(const Program& program) {
       kDefaultPace,
       program.chart != nullptr
           ? "      --chart            print the chart of the stations and the approach\n"
+          : "",
+      program.report != nullptr
+          ? "      --report=FILE      print the landing report of a recorded flight\n"
+            "      --logbook-report=N the landing report of the logbook's flight N\n"
+            "      --export-csv=OUT RECORDING\n"
+            "                         write a recorded flight as CSV, a row for each cycle\n"
+            "      --export-gpx=OUT RECORDING\n"
+            "                         write a recorded flight's cruise as a GPX track\n"
           : "",
       static_cast<int>(program.keys.size()), program.keys.data(),
       program.help != nullptr
@@ -74,7 +83,11 @@ enum LongOnly {
   kRecordContinue,
   kReplay,
   kLogbook,
-  kLogbookBest
+  kLogbookBest,
+  kReport,
+  kLogbookReport,
+  kExportCsv,
+  kExportGpx
 };
 
 }  // namespace
@@ -100,6 +113,10 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
       {"replay", required_argument, nullptr, kReplay},
       {"logbook", optional_argument, nullptr, kLogbook},
       {"logbook-best", no_argument, nullptr, kLogbookBest},
+      {"report", required_argument, nullptr, kReport},
+      {"logbook-report", required_argument, nullptr, kLogbookReport},
+      {"export-csv", required_argument, nullptr, kExportCsv},
+      {"export-gpx", required_argument, nullptr, kExportGpx},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -153,6 +170,27 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
       case kLogbookBest:
         options.logbook_best = true;
         break;
+      case kReport:
+      case kLogbookReport:
+      case kExportCsv:
+      case kExportGpx: {
+        if (program.report == nullptr) return bad("unknown option '" + given + "'");
+        if (*optarg == 0) return bad("option '" + given + "' needs a file name");
+        if (c == kReport) options.report_path = optarg;
+        if (c == kExportCsv) options.export_csv_path = optarg;
+        if (c == kExportGpx) options.export_gpx_path = optarg;
+        long long number = 0;
+        if (c == kLogbookReport) {
+          if (!parse_int(optarg, number) || number < 1) {
+            return bad(
+                "option '--logbook-report' takes a flight's number from the logbook, "
+                "not '" +
+                std::string(optarg) + "'");
+          }
+          options.logbook_report = number;
+        }
+        break;
+      }
       case kChart:
         if (program.chart == nullptr) return bad("unknown option '--chart'");
         options.chart = true;
@@ -202,7 +240,21 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
       }
     }
   }
+  const bool exporting = !options.export_csv_path.empty() || !options.export_gpx_path.empty();
+  if (exporting && optind < argc) options.export_recording = argv[optind++];
   if (optind < argc) return bad("unexpected argument '" + std::string(argv[optind]) + "'");
+  if (exporting && options.export_recording.empty()) {
+    const std::string which = options.export_csv_path.empty() ? "--export-gpx" : "--export-csv";
+    return bad("option '" + which + "' needs the recording to read after it: " + which +
+               "=OUT RECORDING");
+  }
+  const int reports = !options.report_path.empty() + options.logbook_report.has_value() +
+                      !options.export_csv_path.empty() + !options.export_gpx_path.empty();
+  if (reports > 1) {
+    return bad(
+        "options '--report', '--logbook-report', '--export-csv' and '--export-gpx' are "
+        "given one at a time");
+  }
   if (!options.record_path.empty() && options.no_record) {
     return bad("options '--record' and '--no-record' exclude each other");
   }
@@ -270,6 +322,7 @@ int run_main(int argc, char** argv, std::span<const Program> programs, FlightSer
     return status;
   }
   if (options.chart) return program.chart();
+  if (options.report_requested()) return program.report(options);
   if (options.logbook || options.logbook_best) {
     if (services == nullptr) return 1;
     return options.logbook_best ? services->print_best()

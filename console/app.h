@@ -26,6 +26,8 @@ struct FlightSummary {
   double fuel_used_lb = 0;  // burnt by the program that ended the flight
 };
 
+struct Options;
+
 struct Program {
   std::string_view name;  // lower case, also the executable's file name
   ProgramEntry run;
@@ -35,6 +37,9 @@ struct Program {
   HelpPages (*help)() = nullptr;
   // `--chart`: prints the chart and returns the exit status; the option exists when set.
   int (*chart)() = nullptr;
+  // The landing report and the exports of a recorded flight (`--report`, `--logbook-report`,
+  // `--export-csv`, `--export-gpx`): returns the exit status; the options exist when set.
+  int (*report)(const Options& options) = nullptr;
   // After the program has ended: what the logbook keeps of the flight (null: nothing).
   void (*summarize)(const Console& console, FlightSummary& summary) = nullptr;
 };
@@ -55,7 +60,16 @@ struct Options {
   bool logbook_best = false;         // --logbook-best
   int pace = kDefaultPace;           // cycles per second, 1-60
   bool headless = false;
-  bool chart = false;       // print the chart and end
+  bool chart = false;                       // print the chart and end
+  std::string report_path;                  // --report FILE
+  std::optional<long long> logbook_report;  // --logbook-report N
+  std::string export_csv_path;              // --export-csv FILE ("-": standard output)
+  std::string export_gpx_path;              // --export-gpx FILE ("-": standard output)
+  std::string export_recording;             // the recording an export reads
+  bool report_requested() const {
+    return !report_path.empty() || logbook_report || !export_csv_path.empty() ||
+           !export_gpx_path.empty();
+  }
   int start_s = 12 * 3600;  // headless virtual clock at start, seconds since midnight
   bool start_given = false;
   bool clock_offset_given = false;

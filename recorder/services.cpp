@@ -47,6 +47,14 @@ std::string upper(std::string_view text) {
   return out;
 }
 
+// The path as one word of a POSIX shell: between single quotes, each of its own quotes
+// closed, escaped and reopened.
+std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 }  // namespace
 
 Services::~Services() {
@@ -83,6 +91,7 @@ int Services::begin(const console::Options& options, console::Console& console) 
     console.set_replay(replay_.get());
     return -1;
   }
+  in_terminal_ = !options.headless;
   std::string error;
   if (!options.record_continue_path.empty()) {
     writer_ = Writer::open(options.record_continue_path, true, error);
@@ -148,11 +157,26 @@ int Services::finish(console::Console& console, const console::Program& last, in
   writer_->flush();
   if (!writer_->good())
     say("the recording " + writer_->path().string() + " is incomplete: a write failed");
-  if (console.outcome() == console::Outcome::kEnded) log_flight(console, last);
+  if (console.outcome() != console::Outcome::kEnded) return status;
+  console::FlightSummary summary;
+  if (last.summarize != nullptr) last.summarize(console, summary);
+  log_flight(summary);
+  // Under the debrief, which stays on the terminal: where to see the landing drawn.
+  if (in_terminal_ && summary.past_threshold_ft && writer_->good()) {
+    std::printf("The landing report: skyroute --report %s\n",
+                shell_quoted(recording_path().string()).c_str());
+    std::fflush(stdout);
+  }
   return status;
 }
 
-void Services::log_flight(const console::Console& console, const console::Program& last) {
+std::filesystem::path Services::recording_path() const {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(writer_->path(), ignored);
+  return absolute.empty() ? writer_->path() : absolute;
+}
+
+void Services::log_flight(const console::FlightSummary& summary) {
   std::string error;
   const auto recording = load(writer_->path(), error);
   if (!recording) {
@@ -185,8 +209,6 @@ void Services::log_flight(const console::Console& console, const console::Progra
       same_program = true;
     }
   }
-  console::FlightSummary summary;
-  if (last.summarize != nullptr) last.summarize(console, summary);
   entry.ending = summary.ending.empty() ? "ended" : summary.ending;
   entry.ending_heading = summary.heading;
   entry.station = summary.station;
@@ -195,10 +217,7 @@ void Services::log_flight(const console::Console& console, const console::Progra
   entry.touchdown_vertical_speed_fpm = summary.vertical_speed_fpm;
   entry.touchdown_airspeed_kt = summary.airspeed_kt;
   entry.fuel_used_lb = summary.fuel_used_lb;
-  // Absolute, so that the logbook finds the recording from wherever it is asked.
-  std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(writer_->path(), ignored);
-  entry.recording = (absolute.empty() ? writer_->path() : absolute).string();
+  entry.recording = recording_path().string();
   const auto path = logbook::default_logbook_path();
   const logbook::Result added =
       path.ok() ? logbook::add_flight(path.path, entry) : logbook::Result{path.error};

@@ -29,7 +29,9 @@ class Services : public console::FlightServices {
  private:
   // One line on standard error, named after the program.
   void say(const std::string& what) const;
-  void log_flight(const console::Console& console, const console::Program& last);
+  void log_flight(const console::FlightSummary& summary);
+  // The recording's path made absolute, so that it is found from wherever it is asked for.
+  std::filesystem::path recording_path() const;
   // Prints from the logbook at its usual place; the exit status.
   int print_with(const std::function<logbook::Result(const std::filesystem::path&)>& print) const;
 
@@ -38,6 +40,7 @@ class Services : public console::FlightServices {
   std::unique_ptr<Replay> replay_;
   std::string replay_path_;
   std::string replay_problem_;  // why the replay did not end as recorded
+  bool in_terminal_ = false;    // flown at a terminal, not headless
 };
 
 }  // namespace recorder
