@@ -125,4 +125,29 @@ std::string compare_marked_block(const std::string& relative_path, const std::st
          update_command();
 }
 
+std::string roff_block(const std::string& text) {
+  std::string block = ".nf\n.in 0\n";
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && (line[0] == '.' || line[0] == '\'')) block += "\\&";
+    for (const char ch : line) {
+      switch (ch) {
+        case '\\':
+          block += "\\e";
+          break;
+        case '-':
+          block += "\\-";
+          break;
+        case '\'':
+          block += "\\(aq";
+          break;
+        default:
+          block += ch;
+      }
+    }
+    block += '\n';
+  }
+  return block + ".in\n.fi\n";
+}
+
 }  // namespace console::testing

@@ -22,4 +22,10 @@ std::string compare_marked_block(const std::string& relative_path, const std::st
                                  const std::string& end, const std::string& expected,
                                  bool optional = false);
 
+// Printed text as a no-fill block of roff at the left margin (its lines take up to 80 columns,
+// so the page's usual indent would push them past a terminal's edge): backslashes written as
+// \e, minus signs as \- (else they may print as hyphens), apostrophes as \(aq (else as
+// closing quotes), and a line that starts with a control character (. or ') guarded by \&.
+std::string roff_block(const std::string& text);
+
 }  // namespace console::testing

@@ -152,6 +152,32 @@ TEST(LandingReport, TheLastFiftyFeetEndAtTheTouchdownTheProgramJudged) {
   EXPECT_GT(flight.landing->touchdown_pitch_deg, 0) << "the flare's pitch at the contact";
 }
 
+// The lines from the one that starts with `heading` to the next blank line.
+std::string section(const std::string& text, const std::string& heading) {
+  std::string lines;
+  bool in = false;
+  for (const auto& line : lines_of(text)) {
+    in = in ? !line.empty() : line.rfind(heading, 0) == 0;
+    if (in) lines += line + "\n";
+  }
+  return lines;
+}
+
+// The README and the manual page show part of a report: the one the program prints now.
+TEST(LandingReport, ReadmeAndManualPageHoldTheReportItPrints) {
+  const std::string text = report::render_landing_report(replayed(fixture("station_112_8")), false);
+  const std::string plan = section(text, "RUNWAY PLAN");
+  ASSERT_NE(plan.find("came to rest"), std::string::npos) << plan;
+  std::string report = console::testing::compare_marked_block(
+      "README.md", "<!-- report begin -->", "<!-- report end -->",
+      "```\n" + section(text, "VERTICAL PROFILE") + "\n" + plan + "```\n");
+  EXPECT_TRUE(report.empty()) << report;
+  report = console::testing::compare_marked_block("man/skyroute.6", ".\\\" report begin",
+                                                  ".\\\" report end",
+                                                  console::testing::roff_block(plan));
+  EXPECT_TRUE(report.empty()) << report;
+}
+
 // The first `count` lines of a recording: a flight the recorder lost the rest of.
 fs::path cut_recording(const std::string& name, std::size_t count) {
   std::ifstream in(fixture(name));
