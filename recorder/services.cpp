@@ -47,15 +47,13 @@ std::string upper(std::string_view text) {
   return out;
 }
 
-// The path as one word of a POSIX shell: between single quotes, each of its own quotes
-// closed, escaped and reopened.
+}  // namespace
+
 std::string shell_quoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
-
-}  // namespace
 
 Services::~Services() {
   if (active_writer == writer_.get()) active_writer = nullptr;

@@ -43,4 +43,8 @@ class Services : public console::FlightServices {
   bool in_terminal_ = false;    // flown at a terminal, not headless
 };
 
+// `text` as one word of a POSIX shell, to be pasted back: between single quotes, each quote
+// of its own closed, escaped and reopened.
+std::string shell_quoted(const std::string& text);
+
 }  // namespace recorder

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "console/testing/headless_process.h"
 #include "console/testing/screen_fixture.h"
 #include "console/testing/tmux_session.h"
+#include "recorder/services.h"
 
 namespace {
 
@@ -243,9 +245,26 @@ TEST_F(Recorder, AFlightInATerminalIsRecordedAndReplaysToTheSameEnd) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("program=SKYROUTE ended=1"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("A CRASH HAS OCCURRED"), std::string::npos) << run.output;
-  // And the logbook has it.
+  // And the logbook has it. A crash in the cruise never touched down: no landing report.
   const BatchRun table = run_batch(SKYROUTE_EXECUTABLE, {"--logbook"}, "");
   EXPECT_NE(table.output.find("crash"), std::string::npos) << table.output;
+  EXPECT_EQ(tmux.capture().find("--report"), std::string::npos) << tmux.capture();
+}
+
+// The landing report's command is printed for pasting: the shell must read back the very path.
+TEST(ShellQuoted, TheShellReadsBackTheSamePath) {
+  for (const std::string path :
+       {"/home/a/flight.txt", "/home/a b/it's $HOME `x` \\ \"q\".txt", "'", "", "a\nb"}) {
+    const std::string command = "printf %s " + recorder::shell_quoted(path);
+    FILE* shell = popen(command.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string read;
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;)
+      read.append(buffer, n);
+    EXPECT_EQ(pclose(shell), 0) << command;
+    EXPECT_EQ(read, path) << command;
+  }
 }
 
 }  // namespace
