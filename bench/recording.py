@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""The flight recorder's cost: a 30-minute recording's size and its headless replay time.
+"""The flight recorder's cost: a 30-minute recording's size, its headless replay time, and the
+time to print a landing report.
 
 A 30-minute cruise of SKYROUTE at pace 5 is flown headless with --record, with a key every
 ten seconds (thrust, rudder, nose, the VOR tuned now and then), so that the recording holds
 what a pilot's half hour holds: a clock reading every second, keys and typed lines. Then
 `skyroute --headless --replay` plays it through, timed over several runs (the median counts).
 The recording's effect on CPU in the cruise is measured by cruise_output.py with and without
---no-record.
+--no-record. `skyroute --report` replays a whole recording before it draws: it is timed on the
+30-minute recording and on the 115.5 reference flight (26 minutes, DEPART's takeoff to the
+roll-out), whose report draws every picture.
 """
 
 import argparse
@@ -18,6 +21,21 @@ import tempfile
 import time
 
 from pty_session import check
+
+REFERENCE_LANDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "report",
+                                 "tests", "fixtures", "station_115_5.flight.txt")
+
+
+def median_time(command, runs, env):
+    """The median wall time of `command` over `runs` runs, and the last run's result."""
+    times = []
+    result = None
+    for _ in range(runs):
+        start = time.monotonic()
+        result = subprocess.run(command, input="", capture_output=True, text=True, env=env,
+                                check=False)
+        times.append(time.monotonic() - start)
+    return statistics.median(times), result
 
 KEYS = ["F", "S", ".", "/", ",", "/", "2", "8", "M", "6"]
 
@@ -59,7 +77,17 @@ def main():
                     "ratio %.3f" % (median, len(times), min(times), max(times), median / 0.2),
                     median < 0.2 and replayed.returncode == 0))
         print("   the replay's end: %s" % replayed.stdout.strip())
-        print("RESULT recording_bytes=%d replay_s=%.3f" % (size, median))
+        report_times = []
+        for name, recording in (("the 30-minute cruise", path),
+                                ("the 115.5 reference landing", REFERENCE_LANDING)):
+            taken, result = median_time([args.program, "--report", recording], args.runs, env)
+            report_times.append(taken)
+            lines = result.stdout.count("\n")
+            print(check("landing report of %s: %.3f s median of %d, %d lines (target under "
+                        "0.5 s): ratio %.3f" % (name, taken, args.runs, lines, taken / 0.5),
+                        taken < 0.5 and result.returncode == 0))
+        print("RESULT recording_bytes=%d replay_s=%.3f report_s=%.3f report_landing_s=%.3f"
+              % (size, median, report_times[0], report_times[1]))
     return 0
 
 
