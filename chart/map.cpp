@@ -51,10 +51,6 @@ float nm_per_column(float lat_deg) {
   return std::cos(lat_deg / kDegPerRad) / kColumnsPerLongMin;
 }
 
-bool has_ils(const skyroute::Station& station) {
-  return station.ils_radial_deg != 0.0f || station.runway_heading_deg != 0.0f;
-}
-
 // The glyph of one step of a line on the screen, by the change of row and column.
 std::string_view step_glyph(const Glyphs& g, int rows, int columns) {
   if (rows == 0) return g.line_across;
@@ -215,11 +211,11 @@ std::vector<std::string> station_map(const Glyphs& g) {
   std::vector<Label> labels;
   for (const auto& station : skyroute::kStationTable) {
     const Place at = place(station.lat_deg, station.long_deg);
-    map.put(at.cell_row(), at.cell_column(), has_ils(station) ? g.ils : g.vor);
+    map.put(at.cell_row(), at.cell_column(), skyroute::has_ils(station) ? g.ils : g.vor);
     labels.push_back({at.cell_row(), at.cell_column(), fixed(station.freq_mhz, 1)});
   }
   for (const auto& station : skyroute::kStationTable) {
-    if (has_ils(station)) draw_radial(map, g, station);
+    if (skyroute::has_ils(station)) draw_radial(map, g, station);
   }
   const auto [start_row, start_column] = start_cell(map);
   map.put(start_row, start_column, g.start);

@@ -46,10 +46,6 @@ std::string row(const Glyphs& g, const std::array<std::string, kColumns.size()>&
   return line;
 }
 
-bool has_ils(const skyroute::Station& station) {
-  return station.ils_radial_deg != 0.0f || station.runway_heading_deg != 0.0f;
-}
-
 }  // namespace
 
 std::vector<std::string> station_table(const Glyphs& g) {
@@ -57,7 +53,7 @@ std::vector<std::string> station_table(const Glyphs& g) {
                                           std::end(skyroute::kStationTable));
   std::sort(stations.begin(), stations.end(),
             [](const auto& a, const auto& b) { return a.freq_mhz < b.freq_mhz; });
-  const auto ils_count = std::count_if(stations.begin(), stations.end(), has_ils);
+  const auto ils_count = std::count_if(stations.begin(), stations.end(), skyroute::has_ils);
 
   std::vector<std::string> lines;
   lines.push_back("The " + std::to_string(stations.size()) + " VOR/DME stations, " +
@@ -72,7 +68,7 @@ std::vector<std::string> station_table(const Glyphs& g) {
   lines.push_back(rule(g, g.tee_right, g.cross, g.tee_left));
   for (const auto& station : stations) {
     const auto from_start = course_from_start(station.lat_deg, station.long_deg);
-    const bool ils = has_ils(station);
+    const bool ils = skyroute::has_ils(station);
     lines.push_back(
         row(g, {fixed(station.freq_mhz, 1), degrees_minutes(station.lat_deg, g.degree, 'N'),
                 degrees_minutes(station.long_deg, g.degree, 'W'), ils ? "yes" : "no",

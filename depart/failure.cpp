@@ -11,8 +11,6 @@ namespace depart {
 
 namespace {
 
-constexpr float kRunwayLengthFt = 10500;
-
 void print_line(std::string_view text) {
   con().print_text(text, true);
 }

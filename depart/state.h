@@ -16,6 +16,11 @@
 
 namespace depart {
 
+// Lever positions the steps compare with (see the fields below), and the runway's length.
+inline constexpr float kUp = 11;            // flaps, wheels
+inline constexpr float kThrottleClimb = 4;  // climb thrust
+inline constexpr float kRunwayLengthFt = 10500;
+
 struct State {
   // ---- Aircraft and panel
   float fuel_lb = 0;             // fuel on board, pounds; no lower limit

@@ -8,7 +8,7 @@ namespace help {
 
 namespace {
 
-PageText keys_page() {
+PageText depart_keys_page() {
   PageText page("the keys");
   page.line("Letters may be typed in either case; keypad and top-row digits work alike.")
       .line()
@@ -54,7 +54,7 @@ PageText takeoff_page() {
 }  // namespace
 
 std::vector<HelpPage> depart_help() {
-  return finish_pages("DEPART", {keys_page(), takeoff_page()});
+  return finish_pages("DEPART", {depart_keys_page(), takeoff_page()});
 }
 
 }  // namespace help

@@ -53,11 +53,7 @@ std::string three_digits(float course_deg) {
   return text;
 }
 
-bool has_ils(const skyroute::Station& station) {
-  return station.ils_radial_deg != 0.0f || station.runway_heading_deg != 0.0f;
-}
-
-PageText keys_page() {
+PageText skyroute_keys_page() {
   PageText page("the keys");
   page.line("Letters may be typed in either case; keypad and top-row digits work alike.")
       .line()
@@ -202,7 +198,7 @@ PageText stations_page() {
                   std::lround(station.freq_mhz * 10.0f) % 10);
     std::string row = "  " + std::string(freq) + "   " + degrees_minutes(station.lat_deg) +
                       " N   " + degrees_minutes(station.long_deg) + " W";
-    if (has_ils(station)) {
+    if (skyroute::has_ils(station)) {
       row += "      " + three_digits(station.ils_radial_deg) + "          " +
              three_digits(station.runway_heading_deg);
     }
@@ -219,9 +215,11 @@ PageText stations_page() {
 
 std::vector<HelpPage> skyroute_help(bool final_approach) {
   if (final_approach) {
-    return finish_pages("SKYROUTE", {keys_page(), final_page(), landing_page(), stations_page()});
+    return finish_pages("SKYROUTE",
+                        {skyroute_keys_page(), final_page(), landing_page(), stations_page()});
   }
-  return finish_pages("SKYROUTE", {keys_page(), cruise_page(), gate_page(), stations_page()});
+  return finish_pages("SKYROUTE",
+                      {skyroute_keys_page(), cruise_page(), gate_page(), stations_page()});
 }
 
 }  // namespace help

@@ -31,7 +31,7 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-bool has_ils(const skyroute::Station& station) {
+bool carries_ils(const skyroute::Station& station) {
   return station.ils_radial_deg != 0.0f || station.runway_heading_deg != 0.0f;
 }
 
@@ -156,11 +156,11 @@ TEST(ChartMap, EveryStationIsMarkedAndLabelledLegibly) {
     ASSERT_GT(map.rows.size(), 20u);
     int ils = 0;
     for (const auto& station : skyroute::kStationTable) {
-      ils += has_ils(station) ? 1 : 0;
+      ils += carries_ils(station) ? 1 : 0;
       const auto places = map.find(frequency(station));
       ASSERT_EQ(places.size(), 1u) << frequency(station) << " should stand once on the map";
       const auto [row, column] = places[0];
-      EXPECT_TRUE(map.touches(row, column, 5, has_ils(station) ? g.ils : g.vor))
+      EXPECT_TRUE(map.touches(row, column, 5, carries_ils(station) ? g.ils : g.vor))
           << frequency(station) << " stands away from its mark";
     }
     EXPECT_EQ(map.count(g.ils), ils);
@@ -187,7 +187,7 @@ TEST(ChartMap, EveryIlsStationHasItsRadialLine) {
       }
     }
     EXPECT_EQ(marks, std::count_if(std::begin(skyroute::kStationTable),
-                                   std::end(skyroute::kStationTable), has_ils));
+                                   std::end(skyroute::kStationTable), carries_ils));
   }
 }
 
@@ -244,8 +244,8 @@ TEST(ChartTable, ListsEveryStationWithItsPositionAndIls) {
     const auto& f = *row;
     EXPECT_NEAR(degrees(f[1]), station.lat_deg, 0.05 / 60 + 1e-6) << f[1];
     EXPECT_NEAR(degrees(f[2]), station.long_deg, 0.05 / 60 + 1e-6) << f[2];
-    EXPECT_EQ(f[3], has_ils(station) ? "yes" : "no");
-    if (has_ils(station)) {
+    EXPECT_EQ(f[3], carries_ils(station) ? "yes" : "no");
+    if (carries_ils(station)) {
       EXPECT_EQ(std::stoi(f[4]), static_cast<int>(station.ils_radial_deg)) << f[4];
       EXPECT_EQ(std::stoi(f[5]), static_cast<int>(station.runway_heading_deg)) << f[5];
     } else {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "skyroute/core/panel.h"
 #include "skyroute/core/state.h"
 
 namespace skyroute {
@@ -16,10 +17,6 @@ constexpr int kCentreRow = 19;
 constexpr int kCentreCol = 9;
 constexpr int kLeftCol = 2;
 constexpr int kNeedleLength = 15;
-
-int whole(float value) {
-  return static_cast<int>(std::lround(value));
-}
 
 }  // namespace
 

@@ -20,10 +20,6 @@ void put(int row, int column, const std::string& text, bool line_end) {
   con().print_text(text, line_end);
 }
 
-int whole(float value) {
-  return static_cast<int>(std::lround(value));
-}
-
 // A box of 17 columns: corners and 15 lines.
 std::string box_top() {
   return chars(1, console::kBoxDownRight) + chars(15, console::kBoxHorizontal) +

@@ -2,7 +2,14 @@
 // The cockpit: the fixed panel (labels, scales, boxes) drawn once at start-up, and the
 // readouts redrawn over it at the top of every cycle.
 
+#include <cmath>
+
 namespace skyroute {
+
+// A screen position the state keeps as a number (a needle, the rudder marker) as a whole cell.
+inline int whole(float value) {
+  return static_cast<int>(std::lround(value));
+}
 
 // Reads panel_label, spaces. Writes loc_needle, gs_needle (0: centred) and, through
 // draw_ils_pointers, loc_needle_prev, gs_needle_prev. Draws the whole fixed panel.

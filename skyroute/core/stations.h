@@ -35,6 +35,11 @@ inline constexpr Station kStationTable[kStations] = {
 };
 // clang-format on
 
+// A station with an instrument landing system has its capture radial and runway heading set.
+constexpr bool has_ils(const Station& station) {
+  return station.ils_radial_deg != 0.0f || station.runway_heading_deg != 0.0f;
+}
+
 // Where every flight starts, north-east of station 15 (112.8): the position the navigation
 // starts from, decimal degrees, and the OMEGA readout's whole degrees and minutes of it.
 inline constexpr float kStartLatDeg = 39.8667f;  // north
