@@ -178,6 +178,35 @@ TEST(LandingReport, ReadmeAndManualPageHoldTheReportItPrints) {
   EXPECT_TRUE(report.empty()) << report;
 }
 
+TEST(LandingReport, ACrashAtTheTouchdownShowsOnlyTheTouchdown) {
+  // The 115.5 flight without its flare: the nose is still down when the wheels touch.
+  std::ifstream plan_file(std::string(FLIGHTS_DIR) + "/station_115_5.flight");
+  std::string plan;
+  for (std::string line; std::getline(plan_file, line);) {
+    if (line != "key 6") plan += line + "\n";
+  }
+  const fs::path path = fs::path(::testing::TempDir()) / "no_flare.flight.txt";
+  const BatchRun flown =
+      run_batch(DEPART_EXECUTABLE, {"--headless", "--start", "14:45:48", "--record", path.string()},
+                plan + "status\n");
+  ASSERT_NE(flown.output.find("program=SKYROUTE ended=1"), std::string::npos) << flown.output;
+  const report::Flight flight = replayed(path);
+  ASSERT_TRUE(flight.landing);
+  EXPECT_EQ(flight.landing->end_cause, 3) << "flew into the ground";
+  const std::string text = report::render_landing_report(flight, false);
+  EXPECT_NE(text.find("A CRASH HAS OCCURRED"), std::string::npos) << text;
+  const std::string plan_drawn = section(text, "RUNWAY PLAN");
+  EXPECT_NE(plan_drawn.find('T'), std::string::npos);
+  EXPECT_EQ(plan_drawn.find(" S "), std::string::npos) << plan_drawn;
+  EXPECT_NE(text.find("the flight ended at the touchdown"), std::string::npos) << text;
+  // The debrief's figures, and the pitch it was judged on rather than the one it printed.
+  const Figures debrief = debrief_figures(flight.last_screen);
+  const Figures ours = report_figures(text);
+  ASSERT_EQ(debrief.numbers.size(), 2u);
+  EXPECT_EQ(ours.numbers, debrief.numbers);
+  EXPECT_LT(flight.landing->touchdown_pitch_deg, 0);
+}
+
 // The first `count` lines of a recording: a flight the recorder lost the rest of.
 fs::path cut_recording(const std::string& name, std::size_t count) {
   std::ifstream in(fixture(name));
