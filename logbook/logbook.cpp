@@ -118,7 +118,8 @@ int insert(sqlite3* db, const FlightEntry& entry) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-Result add_flight_unguarded(const std::filesystem::path& db_path, const FlightEntry& entry) {
+Result add_flight_unguarded(const std::filesystem::path& db_path, const FlightEntry& entry,
+                            std::int64_t* id) {
   if (std::string invalid = invalid_field(entry); !invalid.empty()) {
     return {failure(db_path, "flight not logged: " + invalid)};
   }
@@ -147,12 +148,14 @@ Result add_flight_unguarded(const std::filesystem::path& db_path, const FlightEn
   Result upgraded = detail::begin_and_upgrade(db.get(), db_path, detail::logbook_migrations());
   if (!upgraded.ok()) return upgraded;
   int rc = insert(db.get(), entry);
+  const std::int64_t row_id = sqlite3_last_insert_rowid(db.get());
   if (rc == SQLITE_OK) rc = detail::execute(db.get(), "COMMIT");
   if (rc != SQLITE_OK) {
     Result result{failure(db_path, db.get(), rc)};
     detail::execute(db.get(), "ROLLBACK");
     return result;
   }
+  if (id != nullptr) *id = row_id;
   return {};
 }
 
@@ -175,9 +178,10 @@ PathResult default_logbook_path() noexcept {
   }
 }
 
-Result add_flight(const std::filesystem::path& db_path, const FlightEntry& entry) noexcept {
+Result add_flight(const std::filesystem::path& db_path, const FlightEntry& entry,
+                  std::int64_t* id) noexcept {
   try {
-    return add_flight_unguarded(db_path, entry);
+    return add_flight_unguarded(db_path, entry, id);
   } catch (...) {
     return {"logbook: out of memory; flight not logged"};
   }

@@ -55,7 +55,9 @@ PathResult default_logbook_path() noexcept;
 // Adds one flight, creating the folders (mode 0700) and the database when they are missing and
 // upgrading an older logbook first. A file that is not a logbook this program understands
 // (corrupt, foreign, or from a newer version) is reported and left exactly as it is.
-Result add_flight(const std::filesystem::path& db_path, const FlightEntry& entry) noexcept;
+// `id`, when given, receives the flight's number in the table (see recording_of_flight).
+Result add_flight(const std::filesystem::path& db_path, const FlightEntry& entry,
+                  std::int64_t* id = nullptr) noexcept;
 
 // Prints the flights as a table of at most 80 columns, newest first; last_n limits it to the
 // most recent ones (it must be 1 or more). A missing logbook prints one line and is no error.

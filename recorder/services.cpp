@@ -158,11 +158,13 @@ int Services::finish(console::Console& console, const console::Program& last, in
   if (console.outcome() != console::Outcome::kEnded) return status;
   console::FlightSummary summary;
   if (last.summarize != nullptr) last.summarize(console, summary);
-  log_flight(summary);
-  // Under the debrief, which stays on the terminal: where to see the landing drawn.
+  const std::optional<std::int64_t> logged = log_flight(summary);
+  // Under the debrief, which stays on the terminal: where to see the landing drawn. The
+  // logbook's number is short enough for one line; without it, the recording's whole path.
   if (in_terminal_ && summary.past_threshold_ft && writer_->good()) {
-    std::printf("The landing report: skyroute --report %s\n",
-                shell_quoted(recording_path().string()).c_str());
+    const std::string command = logged ? "--logbook-report=" + std::to_string(*logged)
+                                       : "--report " + shell_quoted(recording_path().string());
+    std::printf("The landing report: skyroute %s\n", command.c_str());
     std::fflush(stdout);
   }
   return status;
@@ -174,12 +176,12 @@ std::filesystem::path Services::recording_path() const {
   return absolute.empty() ? writer_->path() : absolute;
 }
 
-void Services::log_flight(const console::FlightSummary& summary) {
+std::optional<std::int64_t> Services::log_flight(const console::FlightSummary& summary) {
   std::string error;
   const auto recording = load(writer_->path(), error);
   if (!recording) {
     say("flight not logged: " + error);
-    return;
+    return std::nullopt;
   }
   logbook::FlightEntry entry;
   entry.date = recording->date;
@@ -217,9 +219,14 @@ void Services::log_flight(const console::FlightSummary& summary) {
   entry.fuel_used_lb = summary.fuel_used_lb;
   entry.recording = recording_path().string();
   const auto path = logbook::default_logbook_path();
+  std::int64_t id = 0;
   const logbook::Result added =
-      path.ok() ? logbook::add_flight(path.path, entry) : logbook::Result{path.error};
-  if (!added.ok()) say("flight not logged: " + added.error);
+      path.ok() ? logbook::add_flight(path.path, entry, &id) : logbook::Result{path.error};
+  if (!added.ok()) {
+    say("flight not logged: " + added.error);
+    return std::nullopt;
+  }
+  return id;
 }
 
 std::vector<std::string> Services::hand_over_args() {

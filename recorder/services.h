@@ -4,8 +4,10 @@
 // otherwise, every recorded flight that reaches an ending gets a row in the logbook, and a
 // replay is checked against the last screen it recorded.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/app.h"
@@ -29,7 +31,8 @@ class Services : public console::FlightServices {
  private:
   // One line on standard error, named after the program.
   void say(const std::string& what) const;
-  void log_flight(const console::FlightSummary& summary);
+  // The flight's row in the logbook: its number there, or nothing after saying why not.
+  std::optional<std::int64_t> log_flight(const console::FlightSummary& summary);
   // The recording's path made absolute, so that it is found from wherever it is asked for.
   std::filesystem::path recording_path() const;
   // Prints from the logbook at its usual place; the exit status.

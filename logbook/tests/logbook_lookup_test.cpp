@@ -18,13 +18,18 @@ using testing::run_sql;
 using testing::sample_flight;
 using testing::TempDir;
 
-// Logs one flight per recording name, on consecutive days from 2024-05-01.
-void log_flights(const std::filesystem::path& db_path, const std::vector<std::string>& recordings) {
+// Logs one flight per recording name, on consecutive days from 2024-05-01; their numbers.
+std::vector<std::int64_t> log_flights(const std::filesystem::path& db_path,
+                                      const std::vector<std::string>& recordings) {
+  std::vector<std::int64_t> ids;
   for (std::size_t i = 0; i < recordings.size(); ++i) {
     FlightEntry entry = sample_flight("2024-05-0" + std::to_string(i + 1), "08:00:00");
     entry.recording = recordings[i];
-    ASSERT_TRUE(add_flight(db_path, entry).ok());
+    std::int64_t id = -1;
+    EXPECT_TRUE(add_flight(db_path, entry, &id).ok());
+    ids.push_back(id);
   }
+  return ids;
 }
 
 // The numbers a user reads off the table go straight to the lookup; a flight taken out of the
@@ -40,8 +45,14 @@ TEST(LogbookLookup, EachNumberInTheTableFindsThatFlightsRecording) {
   };
   std::vector<std::string> recordings;
   for (const auto& [date, recording] : recording_of_date) recordings.push_back(recording);
-  log_flights(db, recordings);
+  const std::vector<std::int64_t> ids = log_flights(db, recordings);
   run_sql(db, "DELETE FROM flights WHERE date = '2024-05-02'");
+  // The number given when a flight is logged is the one that finds it.
+  for (const std::size_t i : {0u, 2u, 3u}) {
+    const RecordingLookup lookup = recording_of_flight(db, ids[i]);
+    ASSERT_TRUE(lookup.ok()) << lookup.error;
+    EXPECT_EQ(lookup.recording, recordings[i]);
+  }
 
   const auto printed =
       testing::capture([&](std::FILE* out) { return print_logbook(db, std::nullopt, out); });
