@@ -3,9 +3,11 @@
 // the kill; malformed, truncated and edited recordings give the errors they should; every
 // recorded flight that ends reaches the logbook.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "console/testing/headless_process.h"
+#include "console/testing/manual_host.h"
 #include "console/testing/screen_fixture.h"
 #include "console/testing/tmux_session.h"
 #include "recorder/services.h"
@@ -249,6 +252,77 @@ TEST_F(Recorder, AFlightInATerminalIsRecordedAndReplaysToTheSameEnd) {
   const BatchRun table = run_batch(SKYROUTE_EXECUTABLE, {"--logbook"}, "");
   EXPECT_NE(table.output.find("crash"), std::string::npos) << table.output;
   EXPECT_EQ(tmux.capture().find("--report"), std::string::npos) << tmux.capture();
+}
+
+// What `services` prints on standard output when the flight ends, `summarize` telling how.
+std::string printed_at_the_end(recorder::Services& services, console::Console& console,
+                               void (*summarize)(const console::Console&,
+                                                 console::FlightSummary&)) {
+  console.restart_program("skyroute");
+  console.end_program();
+  services.program_done(console);
+  console::Program program{};
+  program.name = "skyroute";
+  program.summarize = summarize;
+  const fs::path captured = fs::path(::testing::TempDir()) / "finish_stdout.txt";
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(file, STDOUT_FILENO);
+  close(file);
+  const int status = services.finish(console, program, 0);
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  EXPECT_EQ(status, 0);
+  return read_file(captured);
+}
+
+void touched_down(const console::Console&, console::FlightSummary& summary) {
+  summary.ending = "success";
+  summary.past_threshold_ft = 1250;
+}
+
+void never_touched_down(const console::Console&, console::FlightSummary& summary) {
+  summary.ending = "crash";
+}
+
+// At a terminal a flight that touched down ends with the command for its landing report under
+// the debrief: the logbook's number, or the recording's path when it could not be logged.
+TEST_F(Recorder, ALandingAtATerminalEndsWithTheReportsCommand) {
+  const struct {
+    const char* what;
+    bool headless;
+    bool logbook_broken;
+    void (*summarize)(const console::Console&, console::FlightSummary&);
+    std::string expected;  // with PATH for the recording's quoted path
+  } kCases[] = {
+      {"logged", false, false, touched_down, "The landing report: skyroute --logbook-report=1\n"},
+      {"not logged", false, true, touched_down, "The landing report: skyroute --report PATH\n"},
+      {"no touchdown", false, false, never_touched_down, ""},
+      {"headless", true, false, touched_down, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "airliner");
+    if (c.logbook_broken) {
+      fs::create_directories(dir_ / "airliner");
+      write_file(dir_ / "airliner" / "logbook.sqlite", "not a database");
+    }
+    const fs::path recording = dir_ / (std::string(c.what) + " it's.flight.txt");
+    console::testing::TestConsole test;
+    recorder::Services services;
+    console::Options options;
+    options.headless = c.headless;
+    options.record_path = recording.string();
+    ASSERT_EQ(services.prepare(options, "skyroute"), -1);
+    ASSERT_EQ(services.begin(options, test.console), -1);
+    std::string expected = c.expected;
+    if (const auto at = expected.find("PATH"); at != std::string::npos) {
+      expected.replace(at, 4, recorder::shell_quoted(fs::absolute(recording).string()));
+    }
+    EXPECT_EQ(printed_at_the_end(services, test.console, c.summarize), expected);
+  }
 }
 
 // The landing report's command is printed for pasting: the shell must read back the very path.
