@@ -175,7 +175,9 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
       case kExportCsv:
       case kExportGpx: {
         if (program.report == nullptr) return bad("unknown option '" + given + "'");
-        if (*optarg == 0) return bad("option '" + given + "' needs a file name");
+        if (c != kLogbookReport && *optarg == 0) {
+          return bad("option '" + given + "' needs a file name");
+        }
         if (c == kReport) options.report_path = optarg;
         if (c == kExportCsv) options.export_csv_path = optarg;
         if (c == kExportGpx) options.export_gpx_path = optarg;

@@ -301,6 +301,8 @@ TEST_F(ReportCommand, BadInputGetsOneLineAndAStatus) {
       {{"--report", (dir_ / "not-a-recording.txt").string()}, 2, "not-a-recording.txt"},
       {{"--logbook-report", "1"}, 2, "no flights logged yet"},
       {{"--logbook-report", "0"}, 2, "option '--logbook-report' takes a flight's number"},
+      {{"--logbook-report="}, 2, "option '--logbook-report' takes a flight's number"},
+      {{"--export-csv=", "x"}, 2, "option '--export-csv' needs a file name"},
       {{"--report"}, 2, "option '--report' needs a value"},
       {{"--report", "a", "b"}, 2, "unexpected argument 'b'"},
       {{"--report", "a", "--export-csv", "b", "c"}, 2, "one at a time"},
