@@ -186,6 +186,7 @@ TEST(LandingReport, ACrashAtTheTouchdownShowsOnlyTheTouchdown) {
     if (line != "key 6") plan += line + "\n";
   }
   const fs::path path = fs::path(::testing::TempDir()) / "no_flare.flight.txt";
+  fs::remove(path);  // the recorder never writes over a file
   const BatchRun flown =
       run_batch(DEPART_EXECUTABLE, {"--headless", "--start", "14:45:48", "--record", path.string()},
                 plan + "status\n");
