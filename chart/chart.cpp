@@ -1,15 +1,8 @@
 #include "chart/chart.h"
 
-#include <langinfo.h>
-
-#include <cerrno>
-#include <clocale>
-#include <cstdio>
-#include <cstring>
-#include <string_view>
-
 #include "chart/glyphs.h"
 #include "chart/sections.h"
+#include "console/page_output.h"
 
 namespace chart {
 
@@ -26,18 +19,7 @@ std::string render_chart(bool utf8) {
 }
 
 int print_chart() {
-  std::setlocale(LC_ALL, "");
-  const bool utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
-  const std::string text = render_chart(utf8);
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  // The error of a full disk shows only when the buffer goes out.
-  if (std::fflush(stdout) != 0 || !written) {
-    const int error = errno;
-    std::fprintf(stderr, "skyroute: cannot write the chart to standard output: %s\n",
-                 std::strerror(error));
-    return 1;
-  }
-  return 0;
+  return console::print_page("skyroute", "the chart", render_chart(console::utf8_locale()));
 }
 
 }  // namespace chart

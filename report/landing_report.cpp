@@ -1,14 +1,10 @@
 #include "report/landing_report.h"
 
-#include <langinfo.h>
-
-#include <cerrno>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
+#include "console/page_output.h"
 #include "report/approach_plots.h"
 #include "report/plot.h"
 #include "skyroute/approach/runway.h"
@@ -164,18 +160,8 @@ int print_landing_report(const std::filesystem::path& recording) {
     std::fprintf(stderr, "skyroute: %s\n", error.c_str());
     return 2;
   }
-  // The character set only: numbers keep the C locale's point in every language.
-  std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
-  const std::string text = render_landing_report(*flight, utf8);
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  if (std::fflush(stdout) != 0 || !written) {
-    const int error_number = errno;
-    std::fprintf(stderr, "skyroute: cannot write the landing report to standard output: %s\n",
-                 std::strerror(error_number));
-    return 1;
-  }
-  return 0;
+  return console::print_page("skyroute", "the landing report",
+                             render_landing_report(*flight, console::utf8_locale()));
 }
 
 }  // namespace report

@@ -49,12 +49,10 @@ std::string trimmed_flag(const std::string& flag) {
   return flag.substr(first, flag.find_last_not_of(' ') - first + 1);
 }
 
-Sample depart_sample() {
-  const depart::State& s = depart::state();
+// What both programs' states hold under the same names; `down` is their levers' down position.
+template <typename State>
+Sample common_sample(const State& s, float down) {
   Sample sample;
-  sample.phase = s.airborne       ? Phase::kClimbOut
-                 : s.roll_started ? Phase::kTakeoffRoll
-                                  : Phase::kBriefing;
   sample.clock = s.clock_text;
   sample.altitude_ft = s.altitude_ft;
   sample.airspeed_kt = s.airspeed_kt;
@@ -62,34 +60,33 @@ Sample depart_sample() {
   sample.heading_deg = s.heading_deg;
   sample.pitch_deg = s.pitch_deg;
   sample.throttle = static_cast<int>(s.throttle_pos);
-  sample.flaps_down = s.flaps_pos == 13;
-  sample.wheels_down = s.wheels_pos == 13;
+  sample.flaps_down = s.flaps_pos == down;
+  sample.wheels_down = s.wheels_pos == down;
   sample.fuel_lb = s.fuel_lb;
+  return sample;
+}
+
+Sample depart_sample() {
+  const depart::State& s = depart::state();
+  Sample sample = common_sample(s, 13);
+  sample.phase = s.airborne       ? Phase::kClimbOut
+                 : s.roll_started ? Phase::kTakeoffRoll
+                                  : Phase::kBriefing;
   return sample;
 }
 
 Sample skyroute_sample() {
   const skyroute::State& s = skyroute::state();
-  Sample sample;
+  Sample sample = common_sample(s, 12);
   sample.phase = s.on_ground == 1       ? Phase::kRollOut
                  : s.approach_mode == 1 ? Phase::kFinalApproach
                                         : Phase::kCruise;
-  sample.clock = s.clock_text;
   sample.lat_deg = s.dr_lat_deg;
   sample.long_deg_w = s.dr_long_deg;
   // The approach step leaves this cycle's position in the "previous" fields for the next one;
   // in the cycle of the capture they hold the entry position.
   sample.runway_dist_ft = s.prev_runway_dist_ft;
   sample.lateral_offset_ft = s.prev_lateral_offset_ft;
-  sample.altitude_ft = s.altitude_ft;
-  sample.airspeed_kt = s.airspeed_kt;
-  sample.vertical_speed_fpm = s.vertical_speed_fpm;
-  sample.heading_deg = s.heading_deg;
-  sample.pitch_deg = s.pitch_deg;
-  sample.throttle = static_cast<int>(s.throttle_pos);
-  sample.flaps_down = s.flaps_pos == 12;
-  sample.wheels_down = s.wheels_pos == 12;
-  sample.fuel_lb = s.fuel_lb;
   sample.vor_freq_mhz = s.vor_freq_set_mhz;
   sample.vor_radial_deg = s.vor_radial_deg;
   sample.vor_flag = trimmed_flag(s.vor_flag);
