@@ -34,8 +34,11 @@ class JournalSink {
   virtual void rate(std::int64_t cycle, int rate) = 0;
   // The program ended ("ended") or handed over ("chained"), with its last screen.
   virtual void end(std::int64_t cycle, std::string_view how, std::uint64_t digest) = 0;
-  // Called at every cycle: a chance to write what is buffered (at least once a second).
+  // Called at every cycle, and at least once a second while the program waits for typing:
+  // a chance to write what is buffered (at least once a second).
   virtual void tick() = 0;
+  // Writes out what is buffered at once: the program is about to wait for the user.
+  virtual void write_out() = 0;
 };
 
 class ReplaySource {

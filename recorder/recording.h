@@ -57,6 +57,7 @@ class Writer : public console::JournalSink {
   void rate(std::int64_t cycle, int rate) override;
   void end(std::int64_t cycle, std::string_view how, std::uint64_t digest) override;
   void tick() override;
+  void write_out() override { flush(); }
 
   // Writes out what is buffered. The async-signal-safe form is for a crash handler: write(2)
   // of the buffer as it stands, nothing else.
