@@ -12,6 +12,12 @@
 
 namespace console {
 
+void Host::replay_diverged(Console& console, const std::string& why) {
+  (void)console;
+  std::fprintf(stderr, "%s\n", why.c_str());
+  std::exit(1);
+}
+
 namespace {
 // Drawing after the program has ended would change a screen the user is meant to read.
 void check_running(const Console& console, const char* what) {
@@ -61,10 +67,18 @@ float Console::input_line(std::string_view prompt) {
     print_text(std::string(prompt) + "? ", false);
     std::string line;
     if (replay_ != nullptr) {
-      // The recorded line, echoed as it was typed. A recording that ends here leaves the
-      // prompt with an empty line: the replay stops at its end anyway.
-      for (char c : replay_->line(cycles_).value_or("")) edit_line(line, std::string(1, c));
+      // The recorded line, echoed as it was typed. A recording that has none here has ended,
+      // or the flight has left it: the replay stops (asking again would never end).
+      const auto typed = replay_->line(cycles_);
+      if (!typed) {
+        check_replay();
+        host_->replay_diverged(
+            *this, "the recording has no line for the prompt of cycle " + std::to_string(cycles_));
+      }
+      for (char c : typed.value_or("")) edit_line(line, std::string(1, c));
     } else {
+      // What is recorded so far is on disk before the program waits for the pilot.
+      if (journal_ != nullptr) journal_->write_out();
       line = host_->read_line(*this);
       if (journal_ != nullptr) journal_->line(cycles_, line);
     }
@@ -144,11 +158,17 @@ void Console::end_program() {
 
 void Console::begin_cycle() {
   check_running(*this, "begin_cycle");
-  if (replay_ != nullptr && replay_->exhausted()) host_->replay_over(*this);
+  if (replay_ != nullptr) check_replay();
   host_->wait_cycle(*this);
   ++cycles_;
   clock_reads_ = 0;
   if (journal_ != nullptr) journal_->tick();
+}
+
+void Console::check_replay() {
+  if (replay_->exhausted(cycles_)) host_->replay_over(*this);
+  const std::string why = replay_->diverged(cycles_);
+  if (!why.empty()) host_->replay_diverged(*this, why);
 }
 
 void Console::pause_passes(float passes) {

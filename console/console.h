@@ -33,6 +33,9 @@ class Host {
   // A replay has run out of its recording (the file was cut short): the front end shows what
   // there is and ends the process when the user is done.
   virtual void replay_over(Console& console) { (void)console; }
+  // A replay no longer follows its recording (`why`, one line): the front end stops it and
+  // ends the process with status 1 (the default says why on standard error and exits).
+  virtual void replay_diverged(Console& console, const std::string& why);
 };
 
 // How a program run finished.
@@ -115,6 +118,9 @@ class Console {
 
  private:
   std::string fold_key(std::string key) const;
+  // In a replay: stops the flight through the front end when the recording has run out or
+  // the flight no longer follows it (neither returns).
+  void check_replay();
 
   Host* host_;
   Screen screen_;

@@ -126,6 +126,15 @@ void HeadlessHost::replay_over(Console& console) {
   std::exit(finish());
 }
 
+void HeadlessHost::replay_diverged(Console& console, const std::string& why) {
+  // Stopped where the flight left its recording; the driver may still look at the screen.
+  free_running_ = false;
+  std::fprintf(stderr, "%s: %s\n", name_.c_str(), why.c_str());
+  serve_until_quit(console);
+  finish();
+  std::exit(1);
+}
+
 int HeadlessHost::finish() {
   out_.flush();
   const bool failed = !out_.good() || std::fflush(stdout) != 0 || std::ferror(stdout);

@@ -37,6 +37,7 @@ class HeadlessHost : public Host {
   std::string read_line(Console& console) override;
   void normal_time() override { rate_ = 1; }
   void replay_over(Console& console) override;
+  void replay_diverged(Console& console, const std::string& why) override;
   // A replay runs as fast as it can: every wait passes at once, no command is read.
   void set_free_running(bool free) { free_running_ = free; }
   // Where F1 and ? find the help pages of the program that runs (null: no help).

@@ -51,8 +51,14 @@ class ReplaySource {
   virtual std::string key(std::int64_t cycle) = 0;
   // The line typed at the prompt of `cycle`; nothing when the recording has none (it ended).
   virtual std::optional<std::string> line(std::int64_t cycle) = 0;
-  // Whether the recording has run out before the flight did (a truncated file).
-  virtual bool exhausted() const = 0;
+  // Whether the recording has run out before the flight did (a truncated file): nothing is
+  // left to read, and `cycle`, the cycle just run, is the last one it records.
+  virtual bool exhausted(std::int64_t cycle) const = 0;
+  // Asked as each cycle begins, with the cycle just run: "" while the flight follows the
+  // recording, else one line on why it no longer can (a record its cycle passed without
+  // reading, a flight that runs past its recorded end, a recording whose clock has stopped).
+  // A flight that has left its recording would otherwise run on for ever.
+  virtual std::string diverged(std::int64_t cycle) = 0;
 };
 
 }  // namespace console

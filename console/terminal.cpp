@@ -165,6 +165,7 @@ class TerminalHost : public Host {
   std::string read_line(Console& console) override;
   void normal_time() override;
   void replay_over(Console& console) override;
+  void replay_diverged(Console& console, const std::string& why) override;
   void set_help(HelpPages (*help)()) { help_source_ = help; }
 
   // Shows the console's screen, with this front end's notice on row 25.
@@ -591,10 +592,12 @@ std::string TerminalHost::read_line(Console& console) {
   line_ = &line;
   // The program's time runs on while the prompt waits (only a suspension or a terminal too
   // small to see stops it); the time step after the line covers the wait.
+  // The recorder writes out at least once a second meanwhile, as it does between cycles.
   while (!line_done_) {
     hold_while_frozen(console);
     present(console);
-    wait_until(console, kNever, 0);
+    wait_until(console, monotonic_ns() + kNanosPerSecond, 0);
+    if (JournalSink* journal = console.journal()) journal->tick();
   }
   line_ = nullptr;
   reading_line_ = false;
@@ -670,6 +673,15 @@ void TerminalHost::replay_over(Console& console) {
   leave_last_screen(console);
   std::fprintf(stderr, "%s: the recording ends here: it was cut short\n", name_.c_str());
   std::exit(0);
+}
+
+void TerminalHost::replay_diverged(Console& console, const std::string& why) {
+  // No key is awaited: the flight shown is no longer the recorded one.
+  present(console);
+  stop();
+  leave_last_screen(console);
+  std::fprintf(stderr, "%s: %s\n", name_.c_str(), why.c_str());
+  std::exit(1);
 }
 
 void run_in_terminal(const Options& options, std::span<const Program> programs,

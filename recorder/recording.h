@@ -34,7 +34,7 @@ namespace recorder {
 inline constexpr const char* kMagic = "airliner-recording 1";
 
 // The recording's folder: $XDG_DATA_HOME/airliner/flights (or ~/.local/share/...); nothing
-// when neither XDG_DATA_HOME (absolute) nor HOME is set.
+// when neither XDG_DATA_HOME nor HOME names an absolute folder.
 std::optional<std::filesystem::path> default_folder();
 
 class Writer : public console::JournalSink {
@@ -90,19 +90,30 @@ struct Record {
 };
 
 struct Recording {
-  std::string version;  // of the program that recorded it
+  std::filesystem::path path;  // where it was read from, for messages
+  std::string version;         // of the program that recorded it
   std::string date, start_time;
   int pace = 1;
   std::vector<Record> records;
   bool complete = false;  // ends with the "end ... ended" record; else it was cut short
 };
 
+// What no recording the recorder writes can exceed, so that a hostile file is refused early:
+// the longest record is a typed line of 254 bytes as hexadecimal (about 530 bytes), and a
+// flight at one cycle a second records about 20 bytes a second (a 30-minute cruise at five
+// cycles a second, 34 KB), so 8 MiB holds days of flying.
+inline constexpr std::size_t kMaxLineBytes = 1024;
+inline constexpr std::uint64_t kMaxRecordingBytes = 8u << 20;
+
 // Reads and checks a whole recording. A malformed file gives nothing and `error` as
-// "FILE:LINE: what was wrong". A last line cut off in the middle (the recorder was killed)
-// is not an error: the recording is then incomplete.
+// "FILE:LINE: what was wrong" (any control byte of the file shown as an escape). A last
+// line cut off in the middle (the recorder was killed) is not an error: the recording is
+// then incomplete. The first line is checked before anything else is read, and no more than
+// kMaxRecordingBytes are read of any file (a device, a FIFO).
 std::optional<Recording> load(const std::filesystem::path& path, std::string& error);
 
-// Feeds a recording back to the console, in the order the program reads it.
+// Feeds a recording back to the console, in the order the program reads it, and tells when
+// the flight no longer follows it.
 class Replay : public console::ReplaySource {
  public:
   explicit Replay(Recording recording) : recording_(std::move(recording)) {}
@@ -111,21 +122,31 @@ class Replay : public console::ReplaySource {
   std::string clock(std::int64_t cycle, int read) override;
   std::string key(std::int64_t cycle) override;
   std::optional<std::string> line(std::int64_t cycle) override;
-  bool exhausted() const override { return exhausted_; }
+  bool exhausted(std::int64_t cycle) const override;
+  std::string diverged(std::int64_t cycle) override;
 
   // At the end of a program: whether it ended as recorded, else why not (one line).
   bool ended_as_recorded(std::string_view how, std::uint64_t digest, std::string& why);
   const Recording& recording() const { return recording_; }
 
+  // The most cycles a program runs without its clock text changing: it reads the clock in
+  // every cycle, and its cycles come `pace` to a second of its own time (one more after a
+  // key at a terminal), so four seconds' worth is never reached by a recorded flight.
+  std::int64_t max_cycles_without_clock() const { return 4 * recording_.pace + 4; }
+
  private:
-  // Skips the pause and rate records of cycles up to `cycle`; the next record, if any.
-  const Record* next(std::int64_t cycle);
-  void mismatch();
+  // The next record that a read may take (pause and rate records are the front end's and
+  // are skipped); null when none is left.
+  const Record* pending() const;
+  // The flight has left the recording: the first `why` is kept for diverged().
+  void leave(const std::string& why);
+  std::string describe(const Record& record) const;
 
   Recording recording_;
   std::size_t at_ = 0;
   std::string clock_ = "00:00:00";
-  bool exhausted_ = false;
+  std::int64_t clock_cycle_ = 0;  // the cycle of the last clock record read
+  std::string why_;               // why the flight no longer follows the recording
 };
 
 std::string to_hex(std::string_view bytes);

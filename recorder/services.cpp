@@ -99,7 +99,7 @@ int Services::begin(const console::Options& options, console::Console& console) 
     if (path.empty()) {
       const auto folder = default_folder();
       if (!folder) {
-        say("not recorded: neither XDG_DATA_HOME nor HOME is set");
+        say("not recorded: neither XDG_DATA_HOME nor HOME names an absolute folder");
         return -1;
       }
       path = *folder / (now.stamp + "_" + program_ + ".flight.txt");

@@ -18,6 +18,10 @@ namespace {
 
 // The recording ran out before the flight ended.
 struct CutShort {};
+// The flight no longer follows its recording (an edited file, another version).
+struct Diverged {
+  std::string why;
+};
 
 // A front end with nobody at it: time passes only as the programs ask for it (the replay
 // supplies every clock reading anyway), and the start of every cycle is the moment the
@@ -36,6 +40,7 @@ class SamplingHost : public console::Host {
   }
   std::string read_line(console::Console&) override { return ""; }  // a replay types its own
   void replay_over(console::Console&) override { throw CutShort{}; }
+  void replay_diverged(console::Console&, const std::string& why) override { throw Diverged{why}; }
 
  private:
   std::int64_t now_ns_ = 12 * 3600 * console::kNanosPerSecond;
@@ -182,6 +187,9 @@ std::optional<Flight> replay_flight(const std::filesystem::path& path, std::stri
     } catch (const CutShort&) {
       flight.complete = false;
       break;
+    } catch (const Diverged& diverged) {
+      error = diverged.why;
+      return std::nullopt;
     }
     take_sample();  // the cycle that ended the program
     std::string why;
