@@ -355,4 +355,32 @@ TEST_F(ReplayFaults, ValuesTheRecorderNeverWritesAreMalformedAndShownSafely) {
   EXPECT_TRUE(recorder::load(leap, error)) << error;
 }
 
+TEST_F(ReplayFaults, WhatWasFlownBeforeAPromptIsOnDiskWhileThePromptWaits) {
+  console::testing::TmuxSession tmux;
+  if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
+  // exec: the pane's process is the program itself, to be killed by its own id.
+  tmux.start(80, 25,
+             "XDG_DATA_HOME=" + dir_.string() + " exec " + SKYROUTE_EXECUTABLE + " --pace 5");
+  ASSERT_TRUE(tmux.wait_for_text("CLOCK")) << tmux.capture();
+  tmux.send_keys("V");
+  ASSERT_TRUE(tmux.wait_for_text("VOR FREQ ?")) << tmux.capture();
+  const fs::path flights = dir_ / "airliner" / "flights";
+  std::vector<fs::path> recordings;
+  for (const auto& entry : fs::directory_iterator(flights)) recordings.push_back(entry.path());
+  ASSERT_EQ(recordings.size(), 1u);
+  // The key that opened the prompt is written out before the wait, and the flight up to it
+  // replays; kill -9 leaves no chance to write anything more.
+  const bool written = tmux.wait_for(
+      [&] { return std::regex_search(read_file(recordings[0]), std::regex("\nk [0-9]+ 56\n")); });
+  const int pid = tmux.pane_pid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  EXPECT_TRUE(written) << read_file(recordings[0]);
+  const BatchRun replayed =
+      run_batch(SKYROUTE_EXECUTABLE, {"--headless", "--replay", recordings[0].string()}, "status\n",
+                Stderr::kMerged);
+  EXPECT_EQ(replayed.status, 0) << replayed.output;
+  EXPECT_NE(replayed.output.find("cut short"), std::string::npos) << replayed.output;
+}
+
 }  // namespace
