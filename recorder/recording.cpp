@@ -459,6 +459,9 @@ std::optional<Recording> load(const std::filesystem::path& path, std::string& er
     }
     if (record.cycle > last_cycle) last_read = record.kind == Record::kClock ? record.number : -1;
     last_cycle = record.cycle;
+    if (recording.records.size() >= kMaxRecords) {
+      return bad("more records than any flight (at most " + std::to_string(kMaxRecords) + ")");
+    }
     recording.records.push_back(record);
   }
   if (recording.date.empty()) {
@@ -470,12 +473,18 @@ std::optional<Recording> load(const std::filesystem::path& path, std::string& er
 
 // ---------------------------------------------------------------------------------- Replay
 
-const Record* Replay::pending() const {
-  for (std::size_t i = at_; i < recording_.records.size(); ++i) {
-    const Record& record = recording_.records[i];
-    if (record.kind != Record::kPause && record.kind != Record::kRate) return &record;
+std::size_t Replay::pending_index() const {
+  std::size_t i = at_;
+  while (i < recording_.records.size() && (recording_.records[i].kind == Record::kPause ||
+                                           recording_.records[i].kind == Record::kRate)) {
+    ++i;
   }
-  return nullptr;
+  return i;
+}
+
+const Record* Replay::pending() const {
+  const std::size_t i = pending_index();
+  return i < recording_.records.size() ? &recording_.records[i] : nullptr;
 }
 
 bool Replay::exhausted(std::int64_t cycle) const {
@@ -521,7 +530,7 @@ void Replay::program(std::string_view name) {
           describe(*record));
     return;
   }
-  at_ = static_cast<std::size_t>(record - recording_.records.data()) + 1;
+  at_ = pending_index() + 1;
 }
 
 std::string Replay::clock(std::int64_t cycle, int read) {
@@ -530,7 +539,7 @@ std::string Replay::clock(std::int64_t cycle, int read) {
       record->cycle == cycle && record->number == read) {
     clock_ = record->text;
     clock_cycle_ = cycle;
-    at_ = static_cast<std::size_t>(record - recording_.records.data()) + 1;
+    at_ = pending_index() + 1;
   }
   return clock_;
 }
@@ -538,7 +547,7 @@ std::string Replay::clock(std::int64_t cycle, int read) {
 std::string Replay::key(std::int64_t cycle) {
   const Record* record = pending();
   if (why_.empty() && record != nullptr && record->kind == Record::kKey && record->cycle == cycle) {
-    at_ = static_cast<std::size_t>(record - recording_.records.data()) + 1;
+    at_ = pending_index() + 1;
     return record->text;
   }
   return "";
@@ -552,7 +561,7 @@ std::optional<std::string> Replay::line(std::int64_t cycle) {
           describe(*record));
     return std::nullopt;
   }
-  at_ = static_cast<std::size_t>(record - recording_.records.data()) + 1;
+  at_ = pending_index() + 1;
   return record->text;
 }
 
@@ -567,7 +576,7 @@ bool Replay::ended_as_recorded(std::string_view how, std::uint64_t digest, std::
     why = "the flight ended before the recording did";
     return false;
   }
-  at_ = static_cast<std::size_t>(record - recording_.records.data()) + 1;
+  at_ = pending_index() + 1;
   if (record->text != how) {
     why = "the program " + std::string(how) + " where the recording says " + record->text;
     return false;

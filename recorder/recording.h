@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -94,8 +95,8 @@ struct Recording {
   std::string version;         // of the program that recorded it
   std::string date, start_time;
   int pace = 1;
-  std::vector<Record> records;
-  bool complete = false;  // ends with the "end ... ended" record; else it was cut short
+  std::deque<Record> records;  // a deque: no copy of them all as they grow
+  bool complete = false;       // ends with the "end ... ended" record; else it was cut short
 };
 
 // What no recording the recorder writes can exceed, so that a hostile file is refused early:
@@ -104,6 +105,9 @@ struct Recording {
 // cycles a second, 34 KB), so 8 MiB holds days of flying.
 inline constexpr std::size_t kMaxLineBytes = 1024;
 inline constexpr std::uint64_t kMaxRecordingBytes = 8u << 20;
+// A flight records about one clock reading a second and a few keys: half a million records are
+// days of flying, and no more than about 30 MB held in memory.
+inline constexpr std::size_t kMaxRecords = 500'000;
 
 // Reads and checks a whole recording. A malformed file gives nothing and `error` as
 // "FILE:LINE: what was wrong" (any control byte of the file shown as an escape). A last
@@ -138,6 +142,7 @@ class Replay : public console::ReplaySource {
   // The next record that a read may take (pause and rate records are the front end's and
   // are skipped); null when none is left.
   const Record* pending() const;
+  std::size_t pending_index() const;  // records.size() when none is left
   // The flight has left the recording: the first `why` is kept for diverged().
   void leave(const std::string& why);
   std::string describe(const Record& record) const;

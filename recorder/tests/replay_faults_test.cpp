@@ -296,6 +296,12 @@ TEST_F(ReplayFaults, HostileFilesAreRefusedInOneLineBeforeTheyAreReadWhole) {
   write_file(long_line, header + "program depart\nc 0 0 " + std::string(4096, '1') + "\n");
   const fs::path endless = dir_ / "endless.flight.txt";
   write_file(endless, std::string(3 * recorder::kMaxLineBytes, 'x'));
+  const fs::path many = dir_ / "many.flight.txt";
+  {
+    std::ofstream out(many, std::ios::binary);
+    out << header << "program depart\n";
+    for (std::size_t i = 0; i <= recorder::kMaxRecords; ++i) out << "p 1 1\n";
+  }
   const fs::path fifo = dir_ / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -304,6 +310,7 @@ TEST_F(ReplayFaults, HostileFilesAreRefusedInOneLineBeforeTheyAreReadWhole) {
       {dir_.string(), "is a directory"},
       {big.string(), "larger than any flight recording"},
       {long_line.string(), ":5: a line longer than any record"},
+      {many.string(), "more records than any flight"},
       {endless.string(), ":1: not a flight recording"},
       {fifo.string(), "too short for a flight recording"},
   };
