@@ -26,10 +26,10 @@ using Row = std::vector<std::string>;
 const char* const kReferenceFlights[] = {"station_112_8", "station_115_9", "station_115_5"};
 
 report::Flight replayed(const std::string& name) {
-  std::string error;
+  report::ReplayFailure failure;
   auto flight =
-      report::replay_flight(std::string(REPORT_FIXTURES) + "/" + name + ".flight.txt", error);
-  if (!flight) ADD_FAILURE() << error;
+      report::replay_flight(std::string(REPORT_FIXTURES) + "/" + name + ".flight.txt", failure);
+  if (!flight) ADD_FAILURE() << failure.message;
   return flight.value_or(report::Flight{});
 }
 
