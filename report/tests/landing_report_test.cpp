@@ -194,9 +194,11 @@ TEST(LandingReport, ACrashAtTheTouchdownShowsOnlyTheTouchdown) {
   }
   const TempFolder folder("report-crash");
   const fs::path path = folder / "no_flare.flight.txt";
+  setenv("XDG_DATA_HOME", folder.path().c_str(), 1);  // the flight's logbook row goes here
   const BatchRun flown =
       run_batch(DEPART_EXECUTABLE, {"--headless", "--start", "14:45:48", "--record", path.string()},
                 plan + "status\n");
+  unsetenv("XDG_DATA_HOME");
   ASSERT_NE(flown.output.find("program=SKYROUTE ended=1"), std::string::npos) << flown.output;
   const report::Flight flight = replayed(path);
   ASSERT_TRUE(flight.landing);
