@@ -1,59 +1,23 @@
 #include "report/command.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
+#include <filesystem>
+#include <string>
 
+#include "console/printable.h"
 #include "logbook/logbook.h"
 #include "report/export.h"
+#include "report/export_output.h"
 #include "report/landing_report.h"
 
 namespace report {
 
 namespace {
 
+// One line on standard error. What it quotes of a file or a path is shown with its control
+// bytes escaped, so that nothing read from outside can move the cursor or retitle the window.
 void say(const std::string& what) {
-  std::fprintf(stderr, "skyroute: %s\n", what.c_str());
-}
-
-// Writes the whole export to a new file beside `out` and renames it over `out` only once it
-// is complete: a failed export leaves whatever was there before as it was.
-int write_file(const std::filesystem::path& out, const std::function<bool(std::FILE*)>& write) {
-  if (out == "-") {
-    if (write(stdout)) return 0;
-    say("cannot write to standard output: " + std::string(std::strerror(errno)));
-    return 1;
-  }
-  std::string temporary = out.string() + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    say("cannot write " + out.string() + ": " + std::strerror(errno));
-    return 1;
-  }
-  // mkstemp makes the file private; an export is an ordinary file, as the umask has it.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  std::FILE* file = fdopen(fd, "w");
-  bool written = file != nullptr && write(file);
-  const int error = errno;
-  if (file != nullptr) {
-    written = std::fclose(file) == 0 && written;
-  } else {
-    close(fd);
-  }
-  if (!written || std::rename(temporary.c_str(), out.c_str()) != 0) {
-    const int why = written ? errno : error;
-    std::remove(temporary.c_str());
-    say("cannot write " + out.string() + ": " + std::strerror(why));
-    return 1;
-  }
-  return 0;
+  std::fprintf(stderr, "skyroute: %s\n", console::printable(what).c_str());
 }
 
 int export_flight(const console::Options& options) {
@@ -65,15 +29,25 @@ int export_flight(const console::Options& options) {
     say(out.string() + " is the recording itself; name another file to write");
     return 2;
   }
-  std::string error;
-  const auto flight = replay_flight(recording, error);
-  if (!flight) {
-    say(error);
-    return 2;
+  // A name that can never take an export is refused before the flight is replayed.
+  std::string problem;
+  int status = 0;
+  if (!destination_of(out, problem, status)) {
+    say(problem);
+    return status;
   }
-  return write_file(out, [&](std::FILE* file) {
-    return csv ? write_csv(*flight, file) : write_gpx(*flight, file);
-  });
+  ReplayFailure failure;
+  const auto flight = replay_flight(recording, failure);
+  if (!flight) {
+    say(failure.message);
+    return failure.exit_status();
+  }
+  status = write_export(
+      out,
+      [&](std::FILE* file) { return csv ? write_csv(*flight, file) : write_gpx(*flight, file); },
+      problem);
+  if (status != 0) say(problem);
+  return status;
 }
 
 }  // namespace

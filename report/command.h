@@ -6,9 +6,10 @@
 
 namespace report {
 
-// Carries out the one report or export the options ask for; returns the exit status: 0, 1
-// when the output cannot be written, 2 after one line on standard error about a recording or
-// a logbook flight that cannot be read.
+// Carries out the one report or export the options ask for; returns the exit status: 0, or
+// after one line on standard error 1 when the flight has no landing to report, does not
+// replay as it was recorded or the output cannot be written, 2 for a recording or a logbook
+// flight that cannot be read, or an output an export must not replace.
 int run_report_command(const console::Options& options);
 
 }  // namespace report

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/page_output.h"
+#include "console/printable.h"
 #include "report/approach_plots.h"
 #include "report/plot.h"
 #include "skyroute/approach/runway.h"
@@ -122,13 +123,20 @@ std::vector<std::string> last_fifty_feet(const Flight& flight, const Approach& a
   return lines;
 }
 
+// Why a flight has no report, as a message goes on: "the flight recorded ... never reached ...".
+std::string no_approach(const Flight& flight) {
+  return "the flight recorded " + flight.date + " " + flight.start_time +
+         " never reached the final approach: there is no landing to report";
+}
+
 }  // namespace
 
 std::string render_landing_report(const Flight& flight, bool utf8) {
   const auto approach = approach_of(flight);
   if (!approach) {
-    return "The flight recorded " + flight.date + " " + flight.start_time +
-           " never reached the final approach: there is no landing to report.\n";
+    std::string line = console::printable(no_approach(flight)) + ".\n";
+    line[0] = 'T';
+    return line;
   }
   std::vector<std::string> lines{title(flight)};
   if (flight.complete) {
@@ -148,17 +156,23 @@ std::string render_landing_report(const Flight& flight, bool utf8) {
     for (auto& line : runway_figures(*flight.landing)) lines.push_back(line);
   }
   section(last_fifty_feet(flight, *approach));
+  // The title and the heading hold what the file said (its date and time, the screen it
+  // ended with): no control byte of theirs reaches the terminal.
   std::string text;
-  for (const auto& line : lines) text += line + "\n";
+  for (const auto& line : lines) text += console::printable(line) + "\n";
   return text;
 }
 
 int print_landing_report(const std::filesystem::path& recording) {
-  std::string error;
-  const auto flight = replay_flight(recording, error);
+  ReplayFailure failure;
+  const auto flight = replay_flight(recording, failure);
   if (!flight) {
-    std::fprintf(stderr, "skyroute: %s\n", error.c_str());
-    return 2;
+    std::fprintf(stderr, "skyroute: %s\n", console::printable(failure.message).c_str());
+    return failure.exit_status();
+  }
+  if (!approach_of(*flight)) {
+    std::fprintf(stderr, "skyroute: %s\n", console::printable(no_approach(*flight)).c_str());
+    return 1;
   }
   return console::print_page("skyroute", "the landing report",
                              render_landing_report(*flight, console::utf8_locale()));

@@ -12,12 +12,14 @@
 namespace report {
 
 // The report, lines of at most 80 columns; braille and box drawing when `utf8`, else ASCII.
-// One line when the flight never reached the final approach.
+// One line when the flight never reached the final approach. Control bytes from the file
+// (in its date, say) show as escapes such as \x1b.
 std::string render_landing_report(const Flight& flight, bool utf8);
 
 // Replays the recording and prints its report on standard output, in UTF-8 when the locale
-// is. Returns the exit status: 0; 2 after one line on standard error when the recording
-// cannot be read or does not replay; 1 when standard output cannot be written.
+// is. Returns the exit status: 0; 1 after one line on standard error when the flight never
+// reached the final approach, does not replay as it was recorded or standard output cannot
+// be written; 2 after one line when the recording cannot be read.
 int print_landing_report(const std::filesystem::path& recording);
 
 }  // namespace report

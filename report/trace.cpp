@@ -151,12 +151,18 @@ std::string_view phase_name(Phase phase) {
   return "";
 }
 
-std::optional<Flight> replay_flight(const std::filesystem::path& path, std::string& error) {
-  auto recording = recorder::load(path, error);
-  if (!recording) return std::nullopt;
-  if (recording->records.empty()) {
-    error = path.string() + ": the recording holds no flight";
+std::optional<Flight> replay_flight(const std::filesystem::path& path, ReplayFailure& failure) {
+  const auto fail = [&](ReplayFailure::Kind kind, std::string message) {
+    failure.kind = kind;
+    failure.message = std::move(message);
     return std::nullopt;
+  };
+  std::string error;
+  auto recording = recorder::load(path, error);
+  if (!recording) return fail(ReplayFailure::Kind::kUnreadable, error);
+  if (recording->records.empty()) {
+    return fail(ReplayFailure::Kind::kUnreadable,
+                path.string() + ": the recording holds no flight");
   }
   Flight flight;
   flight.date = recording->date;
@@ -195,14 +201,14 @@ std::optional<Flight> replay_flight(const std::filesystem::path& path, std::stri
     std::string why;
     const char* how = console.outcome() == console::Outcome::kChained ? "chained" : "ended";
     if (!replay.ended_as_recorded(how, console::screen_digest(console.screen()), why)) {
-      error = path.string() + ": the flight does not replay as recorded: " + why;
-      return std::nullopt;
+      return fail(ReplayFailure::Kind::kDiverged,
+                  path.string() + ": the flight does not replay as recorded: " + why);
     }
     if (console.outcome() != console::Outcome::kChained) break;
     program = console.chain_target();
     if (program != "skyroute") {
-      error = path.string() + ": the flight hands over to " + program + ", which cannot follow";
-      return std::nullopt;
+      return fail(ReplayFailure::Kind::kUnreadable, path.string() + ": the flight hands over to " +
+                                                        program + ", which cannot follow");
     }
   }
   flight.last_screen = screen_rows(console.screen());

@@ -65,8 +65,20 @@ struct Flight {
   std::optional<Landing> landing;        // when the aircraft touched down
 };
 
-// Replays the recording. Nothing, with `error` set to one line, when the file cannot be read
-// or the flight does not replay as it was recorded.
-std::optional<Flight> replay_flight(const std::filesystem::path& recording, std::string& error);
+// Why a recording gave no flight, and the exit status that tells a script so.
+struct ReplayFailure {
+  enum class Kind {
+    kUnreadable,  // the file cannot be read, is not a recording or holds no flight
+    kDiverged,    // the flight does not replay as it was recorded
+  };
+  Kind kind = Kind::kUnreadable;
+  std::string message;  // one line, quoting the file as it is (print it through printable)
+  // 2 for a file that cannot be used, 1 for a flight that does not replay, as --replay says.
+  int exit_status() const { return kind == Kind::kDiverged ? 1 : 2; }
+};
+
+// Replays the recording. Nothing, with `failure` set, when the file cannot be read or the
+// flight does not replay as it was recorded.
+std::optional<Flight> replay_flight(const std::filesystem::path& recording, ReplayFailure& failure);
 
 }  // namespace report

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/testing/decimal_comma_locale.h"
+#include "report/tests/temp_folder.h"
 #include "report/trace.h"
 #include "skyroute/core/stations.h"
 
@@ -26,10 +27,10 @@ using Row = std::vector<std::string>;
 const char* const kReferenceFlights[] = {"station_112_8", "station_115_9", "station_115_5"};
 
 report::Flight replayed(const std::string& name) {
-  std::string error;
+  report::ReplayFailure failure;
   auto flight =
-      report::replay_flight(std::string(REPORT_FIXTURES) + "/" + name + ".flight.txt", error);
-  if (!flight) ADD_FAILURE() << error;
+      report::replay_flight(std::string(REPORT_FIXTURES) + "/" + name + ".flight.txt", failure);
+  if (!flight) ADD_FAILURE() << failure.message;
   return flight.value_or(report::Flight{});
 }
 
@@ -126,24 +127,16 @@ int xmllint_status(const std::filesystem::path& path) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A folder of the test's own for files handed to other programs.
 class TempFolder {
  public:
-  TempFolder()
-      : path_(std::filesystem::temp_directory_path() /
-              ("report-export-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
   std::filesystem::path file(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
-    return path_ / name;
+    std::ofstream(folder_ / name, std::ios::binary) << text;
+    return folder_ / name;
   }
 
  private:
-  std::filesystem::path path_;
+  report::testing::TempFolder folder_{"report-export"};
 };
 
 TEST(CsvExport, QuotesOnlyTheFieldsThatNeedIt) {

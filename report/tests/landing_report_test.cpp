@@ -4,8 +4,12 @@
 #include "report/landing_report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -13,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "console/printable.h"
 #include "console/testing/headless_process.h"
 #include "console/testing/text_fixture.h"
 #include "logbook/logbook.h"
 #include "report/export.h"
+#include "report/tests/temp_folder.h"
 #include "report/trace.h"
 
 namespace {
@@ -25,6 +31,7 @@ namespace fs = std::filesystem;
 using console::testing::BatchRun;
 using console::testing::run_batch;
 using console::testing::Stderr;
+using report::testing::TempFolder;
 
 const char* const kReferenceFlights[] = {"station_112_8", "station_115_9", "station_115_5"};
 
@@ -33,9 +40,9 @@ fs::path fixture(const std::string& name) {
 }
 
 report::Flight replayed(const fs::path& path) {
-  std::string error;
-  auto flight = report::replay_flight(path, error);
-  if (!flight) ADD_FAILURE() << error;
+  report::ReplayFailure failure;
+  auto flight = report::replay_flight(path, failure);
+  if (!flight) ADD_FAILURE() << failure.message;
   return flight.value_or(report::Flight{});
 }
 
@@ -185,11 +192,13 @@ TEST(LandingReport, ACrashAtTheTouchdownShowsOnlyTheTouchdown) {
   for (std::string line; std::getline(plan_file, line);) {
     if (line != "key 6") plan += line + "\n";
   }
-  const fs::path path = fs::path(::testing::TempDir()) / "no_flare.flight.txt";
-  fs::remove(path);  // the recorder never writes over a file
+  const TempFolder folder("report-crash");
+  const fs::path path = folder / "no_flare.flight.txt";
+  setenv("XDG_DATA_HOME", folder.path().c_str(), 1);  // the flight's logbook row goes here
   const BatchRun flown =
       run_batch(DEPART_EXECUTABLE, {"--headless", "--start", "14:45:48", "--record", path.string()},
                 plan + "status\n");
+  unsetenv("XDG_DATA_HOME");
   ASSERT_NE(flown.output.find("program=SKYROUTE ended=1"), std::string::npos) << flown.output;
   const report::Flight flight = replayed(path);
   ASSERT_TRUE(flight.landing);
@@ -208,10 +217,10 @@ TEST(LandingReport, ACrashAtTheTouchdownShowsOnlyTheTouchdown) {
   EXPECT_LT(flight.landing->touchdown_pitch_deg, 0);
 }
 
-// The first `count` lines of a recording: a flight the recorder lost the rest of.
-fs::path cut_recording(const std::string& name, std::size_t count) {
+// The first `count` lines of a recording, in `folder`: a flight the recorder lost the rest of.
+fs::path cut_recording(const TempFolder& folder, const std::string& name, std::size_t count) {
   std::ifstream in(fixture(name));
-  const fs::path path = fs::path(::testing::TempDir()) / (name + "_cut.flight.txt");
+  const fs::path path = folder / (name + "_cut.flight.txt");
   std::ofstream out(path);
   std::string line;
   for (std::size_t i = 0; i < count && std::getline(in, line); ++i) out << line << "\n";
@@ -219,11 +228,46 @@ fs::path cut_recording(const std::string& name, std::size_t count) {
 }
 
 TEST(LandingReport, AFlightThatNeverReachedTheApproachGetsOneLine) {
-  const report::Flight flight = replayed(cut_recording("station_112_8", 200));
+  const TempFolder folder("report-cut");
+  const report::Flight flight = replayed(cut_recording(folder, "station_112_8", 200));
   EXPECT_FALSE(flight.complete);
   const std::string text = report::render_landing_report(flight, true);
   EXPECT_EQ(lines_of(text).size(), 1u) << text;
   EXPECT_NE(text.find("never reached the final approach"), std::string::npos) << text;
+}
+
+// Every byte of a text below 32 but the line ends, and 127: what must not reach a terminal.
+std::string control_bytes(const std::string& text) {
+  std::string found;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\n') || byte == 0x7f) found += " " + std::to_string(byte);
+  }
+  return found;
+}
+
+// The recording's date and time and the screen it ended with come from a file: their control
+// bytes show as escapes, in the report and in its one line alike.
+TEST(LandingReport, WhatTheFileSaysIsPrintedEscaped) {
+  report::Flight flight = replayed(fixture("station_115_5"));
+  ASSERT_FALSE(flight.last_screen.empty());
+  flight.date = "2026-12-13\x1b]0;owned\x07";
+  flight.start_time = "05:48:18\x1b[2J\x7f";
+  flight.last_screen[0] = "----- YOU HAVE \x1b[31mCOMPLETED\r -----";
+  for (const bool utf8 : {true, false}) {
+    const std::string text = report::render_landing_report(flight, utf8);
+    EXPECT_EQ(control_bytes(text), "") << text;
+    EXPECT_NE(text.find("recorded 2026-12-13\\x1b]0;owned\\x07 05:48:18\\x1b[2J\\x7f"),
+              std::string::npos)
+        << text.substr(0, 200);
+    EXPECT_NE(text.find("YOU HAVE \\x1b[31mCOMPLETED\\x0d"), std::string::npos)
+        << text.substr(0, 200);
+  }
+  flight.samples.clear();  // no final approach: the one line
+  const std::string line = report::render_landing_report(flight, true);
+  EXPECT_EQ(control_bytes(line), "") << line;
+  EXPECT_NE(line.find("The flight recorded 2026-12-13\\x1b]0;owned\\x07"), std::string::npos)
+      << line;
 }
 
 TEST(LandingReport, ARecordingCutShortOnTheApproachSaysSo) {
@@ -234,7 +278,8 @@ TEST(LandingReport, ARecordingCutShortOnTheApproachSaysSo) {
     long long cycle = 0;
     if (std::sscanf(line.c_str(), "%*1[ck] %lld", &cycle) == 1 && cycle >= 6900) break;
   }
-  const report::Flight flight = replayed(cut_recording("station_115_5", kept));
+  const TempFolder folder("report-cut");
+  const report::Flight flight = replayed(cut_recording(folder, "station_115_5", kept));
   EXPECT_FALSE(flight.complete);
   EXPECT_FALSE(flight.landing);
   const std::string text = report::render_landing_report(flight, false);
@@ -248,11 +293,6 @@ TEST(LandingReport, ARecordingCutShortOnTheApproachSaysSo) {
 class ReportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::path(::testing::TempDir()) /
-        ("report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     setenv("XDG_DATA_HOME", dir_.c_str(), 1);
     setenv("LC_ALL", "C", 1);
   }
@@ -260,7 +300,8 @@ class ReportCommand : public ::testing::Test {
     unsetenv("XDG_DATA_HOME");
     unsetenv("LC_ALL");
   }
-  fs::path dir_;
+  const TempFolder folder_{"report-command"};
+  const fs::path dir_ = folder_.path();
 };
 
 TEST_F(ReportCommand, PrintsTheReportOfAFileAndOfALogbookFlight) {
@@ -381,6 +422,163 @@ TEST_F(ReportCommand, ExportsWriteWholeFilesAndNeverSpoilOneOnFailure) {
   for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"flight.csv", "keep.gpx"}));
+}
+
+// A copy of a reference recording in `folder` whose recorded last screen is another: the
+// flight no longer replays as it was recorded.
+fs::path recording_with_another_digest(const TempFolder& folder, const std::string& name) {
+  std::ifstream in(fixture(name));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string& end = lines.back();
+  EXPECT_EQ(end.rfind("end ", 0), 0u) << end;
+  char& digit = end.back();
+  digit = digit == '0' ? '1' : '0';
+  const fs::path path = folder / (name + "_edited.flight.txt");
+  std::ofstream out(path);
+  for (const auto& line : lines) out << line << "\n";
+  return path;
+}
+
+// 0 for a report, 1 for a flight that has none or does not replay as recorded, 2 for a file
+// that cannot be used; the line that says why goes to standard error, never the output.
+TEST_F(ReportCommand, ExitStatusesTellAFlightWithoutAReportFromABadFile) {
+  const fs::path cut = cut_recording(folder_, "station_112_8", 200);
+  const fs::path edited = recording_with_another_digest(folder_, "station_112_8");
+  std::ofstream(dir_ / "not-a-recording.txt") << "hello\n";
+  const std::string out = (dir_ / "out.csv").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } kCases[] = {
+      {{"--report", fixture("station_112_8").string()}, 0, ""},
+      {{"--report", cut.string()}, 1, "never reached the final approach"},
+      {{"--report", edited.string()}, 1, "does not replay as recorded"},
+      {{"--export-csv", out, edited.string()}, 1, "does not replay as recorded"},
+      {{"--export-gpx", out, edited.string()}, 1, "does not replay as recorded"},
+      {{"--export-csv", out, (dir_ / "not-a-recording.txt").string()}, 2, "not-a-recording.txt"},
+      {{"--report", (dir_ / "not-a-recording.txt").string()}, 2, "not-a-recording.txt"},
+  };
+  for (const auto& c : kCases) {
+    const BatchRun output = run_batch(SKYROUTE_EXECUTABLE, c.args, "");
+    const BatchRun merged = run_batch(SKYROUTE_EXECUTABLE, c.args, "", Stderr::kMerged);
+    SCOPED_TRACE(merged.command);
+    EXPECT_EQ(output.status, c.status);
+    EXPECT_EQ(merged.status, c.status);
+    if (c.status == 0) continue;
+    EXPECT_EQ(output.output, "") << "the output holds more than the report";
+    ASSERT_EQ(merged.lines.size(), 1u) << merged.output;
+    EXPECT_EQ(merged.output.rfind("skyroute: ", 0), 0u) << merged.output;
+    EXPECT_NE(merged.output.find(c.says), std::string::npos) << merged.output;
+  }
+  EXPECT_FALSE(fs::exists(out)) << "an export was written from a flight that did not replay";
+}
+
+// A path or a file's text quoted in a message shows its control bytes as escapes.
+TEST_F(ReportCommand, WhatAPathOrAFileHoldsReachesTheTerminalEscaped) {
+  const std::string hostile = "\x1b]0;owned\x07\x1b[2J";
+  const std::string shown = "\\x1b]0;owned\\x07\\x1b[2J";
+  std::ofstream(dir_ / ("first" + hostile + ".txt")) << hostile << "\n";
+  // A recording with a line of escapes after its start: the loader quotes what it cannot read.
+  std::ifstream reference(fixture("station_112_8"));
+  std::ofstream later(dir_ / "later.txt");
+  std::string line;
+  for (int kept = 0; kept < 4 && std::getline(reference, line); ++kept) later << line << "\n";
+  later << hostile << " 5 0\n";
+  later.close();
+  fs::create_directory(dir_ / ("folder" + hostile));
+  const std::string recording = fixture("station_112_8").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string says;  // besides the escapes
+  } kCases[] = {
+      {{"--report", (dir_ / ("missing" + hostile)).string()}, 2, "missing" + shown},
+      {{"--report", (dir_ / ("first" + hostile + ".txt")).string()}, 2, "first" + shown},
+      {{"--report", (dir_ / "later.txt").string()}, 2, "later.txt"},
+      {{"--export-csv", (dir_ / ("folder" + hostile)).string(), recording},
+       2,
+       "folder" + shown + " is a directory"},
+      {{"--export-gpx", (dir_ / ("no" + hostile) / "x.gpx").string(), recording},
+       1,
+       "cannot write"},
+  };
+  for (const auto& c : kCases) {
+    const BatchRun run = run_batch(SKYROUTE_EXECUTABLE, c.args, "", Stderr::kMerged);
+    SCOPED_TRACE(console::printable(run.command));
+    EXPECT_EQ(run.status, c.status);
+    ASSERT_EQ(run.lines.size(), 1u) << console::printable(run.output);
+    EXPECT_EQ(control_bytes(run.output), "") << console::printable(run.output);
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << console::printable(run.output);
+  }
+}
+
+TEST_F(ReportCommand, ExportsWriteIntoADeviceAndRefuseADirectory) {
+  const std::string recording = fixture("station_115_5").string();
+  struct stat before {};
+  ASSERT_EQ(lstat("/dev/null", &before), 0);
+  ASSERT_TRUE(S_ISCHR(before.st_mode));
+  for (const char* option : {"--export-csv", "--export-gpx"}) {
+    const BatchRun run =
+        run_batch(SKYROUTE_EXECUTABLE, {option, "/dev/null", recording}, "", Stderr::kMerged);
+    SCOPED_TRACE(run.command);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+    struct stat after {};
+    ASSERT_EQ(lstat("/dev/null", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_ino, before.st_ino) << "/dev/null was replaced";
+  }
+  fs::create_directory(dir_ / "exports");
+  std::ofstream(dir_ / "exports" / "flight.csv") << "an earlier export\n";
+  const BatchRun run =
+      run_batch(SKYROUTE_EXECUTABLE, {"--export-csv", (dir_ / "exports").string(), recording}, "",
+                Stderr::kMerged);
+  EXPECT_EQ(run.status, 2);
+  ASSERT_EQ(run.lines.size(), 1u) << run.output;
+  EXPECT_NE(run.output.find((dir_ / "exports").string() + " is a directory"), std::string::npos)
+      << run.output;
+  EXPECT_TRUE(fs::is_directory(dir_ / "exports"));
+  EXPECT_EQ(file_text(dir_ / "exports" / "flight.csv"), "an earlier export\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "exports"), fs::directory_iterator()), 1);
+}
+
+// The export's own write fails for want of room: a file system of 16 KB, mounted in a mount
+// namespace of the test's own, holds an earlier export and no room for the new one.
+TEST_F(ReportCommand, AnExportThatRunsOutOfRoomLeavesTheEarlierOne) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "this machine cannot make a user and mount namespace (unshare -rm)";
+  }
+  fs::create_directory(dir_ / "disk");
+  // $1 the folder, $2 skyroute, $3 the recording. Prints the status, the line said, what
+  // the small disk holds, and the earlier export.
+  const std::string script =
+      "mount -t tmpfs -o size=16k tmpfs \"$1/disk\" || exit 99\n"
+      "printf 'an earlier export\\r\\n' > \"$1/disk/flight.csv\"\n"
+      "\"$2\" --export-csv \"$1/disk/flight.csv\" \"$3\" 2> \"$1/said\"\n"
+      "echo \"status=$?\"\n"
+      "cat \"$1/said\"\n"
+      "ls -A \"$1/disk\"\n"
+      "echo ---\n"
+      "cat \"$1/disk/flight.csv\"\n";
+  { std::ofstream(dir_ / "full_disk.sh") << script; }
+  const std::string command = "unshare -rm sh '" + (dir_ / "full_disk.sh").string() + "' '" +
+                              dir_.string() + "' '" SKYROUTE_EXECUTABLE "' '" +
+                              fixture("station_115_5").string() + "' 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, n);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  const std::string expected = "status=1\nskyroute: cannot write " +
+                               (dir_ / "disk" / "flight.csv").string() + ": " +
+                               std::strerror(ENOSPC) + "\nflight.csv\n---\nan earlier export\r\n";
+  EXPECT_TRUE(output == expected) << output.substr(0, 300) << "\n(expected)\n" << expected;
+  EXPECT_TRUE(fs::is_empty(dir_ / "disk")) << "the small disk was mounted outside the namespace";
 }
 
 }  // namespace
