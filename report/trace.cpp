@@ -194,8 +194,7 @@ std::optional<Flight> replay_flight(const std::filesystem::path& path, ReplayFai
       flight.complete = false;
       break;
     } catch (const Diverged& diverged) {
-      error = diverged.why;
-      return std::nullopt;
+      return fail(ReplayFailure::Kind::kDiverged, diverged.why);
     }
     take_sample();  // the cycle that ended the program
     std::string why;

@@ -239,11 +239,11 @@ TEST_F(ReplayFaults, AReplayThatLeavesItsRecordingStopsWithinTheRecordedFlight) 
     // The report and the exports stop too, with an error and nothing written out.
     const BatchRun report =
         run_batch(SKYROUTE_EXECUTABLE, {"--report", path.string()}, "", Stderr::kMerged);
-    EXPECT_NE(report.status, 0) << report.output;
+    EXPECT_EQ(report.status, 1) << report.output;
     const fs::path out = dir_ / "out.csv";
     const BatchRun exported = run_batch(
         SKYROUTE_EXECUTABLE, {"--export-csv", out.string(), path.string()}, "", Stderr::kMerged);
-    EXPECT_NE(exported.status, 0) << exported.output;
+    EXPECT_EQ(exported.status, 1) << exported.output;
     EXPECT_FALSE(fs::exists(out));
   }
 }
