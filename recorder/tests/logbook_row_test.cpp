@@ -84,10 +84,10 @@ class Environment {
 
 // Every column of the logbook but the number, the date and time of the start and the
 // recording's name: what two flights of the same keys share.
-constexpr const char* kFiguresQuery =
-    "SELECT programs, ending, ending_heading, station, touchdown_past_threshold_ft, "
+constexpr const char* kFigures =
+    "programs, ending, ending_heading, station, touchdown_past_threshold_ft, "
     "touchdown_off_centreline_ft, touchdown_vertical_speed_fpm, touchdown_airspeed_kt, "
-    "flight_time_s, fuel_used_lb, recording_digest FROM flights ORDER BY id";
+    "flight_time_s, fuel_used_lb, recording_digest";
 
 // The reference flight with its recording on a disk of 4 KB of its own (a tmpfs in a mount
 // namespace of the flight's own), full from the start or filling up during the flight, while
@@ -117,7 +117,7 @@ TEST(LogbookRow, ARecordingOnAFullDiskCostsOnlyItself) {
   const auto recorded = recorder::load(healthy, error);
   ASSERT_TRUE(recorded) << error;
   ASSERT_TRUE(recorded->complete);
-  auto rows = query_rows(logbook, kFiguresQuery);
+  const auto rows = query_rows(logbook, std::string("SELECT ") + kFigures + " FROM flights");
   ASSERT_EQ(rows.size(), 1u);
   const std::vector<std::string> expected = rows[0];
   char digest[17];
@@ -149,22 +149,28 @@ TEST(LogbookRow, ARecordingOnAFullDiskCostsOnlyItself) {
                                   " is incomplete: a write failed\n");
     EXPECT_LT(fs::file_size(copy), 4097u);
 
-    rows = query_rows(logbook, kFiguresQuery);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1], expected);
-    const auto when = query_rows(logbook, "SELECT date, start_time FROM flights WHERE id = 2");
-    ASSERT_EQ(when.size(), 1u);
-    EXPECT_TRUE(std::regex_match(when[0][0], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}")));
-    EXPECT_TRUE(std::regex_match(when[0][1], std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}")));
-    // What there is of the recording begins as the flight did.
-    const std::string start = read_file(copy);
-    if (start.find("\nstart ") != std::string::npos) {
-      EXPECT_NE(start.find("\nstart " + when[0][0] + " " + when[0][1] + " pace 5\n"),
-                std::string::npos)
-          << start.substr(0, 80);
+    const auto logged = query_rows(logbook, std::string("SELECT ") + kFigures +
+                                                ", date, start_time FROM flights WHERE id > 1");
+    EXPECT_EQ(logged.size(), 1u) << "the flight is not logged";
+    if (logged.size() == 1) {
+      std::vector<std::string> figures = logged[0];
+      const std::string start_time = figures.back();
+      figures.pop_back();
+      const std::string date = figures.back();
+      figures.pop_back();
+      EXPECT_EQ(figures, expected);
+      EXPECT_TRUE(std::regex_match(date, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}"))) << date;
+      EXPECT_TRUE(std::regex_match(start_time, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}")))
+          << start_time;
+      // What there is of the recording begins as the flight did.
+      const std::string start = read_file(copy);
+      if (start.find("\nstart ") != std::string::npos) {
+        EXPECT_NE(start.find("\nstart " + date + " " + start_time + " pace 5\n"), std::string::npos)
+            << start.substr(0, 80);
+      }
     }
     fs::remove(copy);
-    logbook::testing::run_sql(logbook, "DELETE FROM flights WHERE id = 2");
+    logbook::testing::run_sql(logbook, "DELETE FROM flights WHERE id > 1");
   }
 }
 
