@@ -318,6 +318,9 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
         "options '--report', '--logbook-report', '--export-csv' and '--export-gpx' are "
         "given one at a time");
   }
+  if (options.flight_so_far && options.record_continue_path.empty()) {
+    return bad("option '--logbook-continue' goes with '--record-continue'");
+  }
   if (!options.record_path.empty() && options.no_record) {
     return bad("options '--record' and '--no-record' exclude each other");
   }

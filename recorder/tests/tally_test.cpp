@@ -164,7 +164,7 @@ std::string read_file(const fs::path& path) {
 // it from its command line.
 console::FlightSoFar handed_over(const console::FlightSoFar& so_far) {
   const std::string argument = "--logbook-continue=" + console::flight_so_far_argument(so_far);
-  std::vector<std::string> args = {"skyroute", argument};
+  std::vector<std::string> args = {"skyroute", "--record-continue", "flight.txt", argument};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   console::Program skyroute{};
@@ -231,17 +231,6 @@ TEST(Tally, AHandOverBetweenProcessesLosesNothingOfTheCount) {
 TEST(Tally, TheHandOverTextIsReadBackExactlyInAnyLocale) {
   const console::FlightSoFar so_far{"2026-12-13", "23:59:59", "DEPART", 446.5 + 1e-9, "00:07:26"};
   expect_same(handed_over(so_far), so_far);
-  const std::string locpath = console::testing::decimal_comma_locpath();
-  if (locpath.empty()) GTEST_SKIP() << "the decimal comma locale cannot be built here";
-  setenv("LOCPATH", locpath.c_str(), 1);
-  ASSERT_NE(std::setlocale(LC_ALL, console::testing::kDecimalCommaLocale), nullptr);
-  const std::string argument = console::flight_so_far_argument(so_far);
-  console::FlightSoFar back;
-  back = handed_over(so_far);
-  std::setlocale(LC_ALL, "C");
-  unsetenv("LOCPATH");
-  EXPECT_EQ(argument.find("446,"), std::string::npos) << argument;
-  expect_same(back, so_far);
 
   // What a hand-over never writes is refused, with one line.
   for (const char* bad : {"", "2026-12-13,07:12:44,DEPART,446", "2026-12-13,07:12:44,DEPART,-1,",
@@ -250,6 +239,32 @@ TEST(Tally, TheHandOverTextIsReadBackExactlyInAnyLocale) {
                           "2026-12-13,07:12:44,DEPART,nan,", "2026-12-13,07:12:44,DEPART,4,,"}) {
     EXPECT_FALSE(console::parse_flight_so_far(bad)) << bad;
   }
+  console::Program skyroute{};
+  skyroute.name = "skyroute";
+  const std::string good = "--logbook-continue=" + console::flight_so_far_argument(so_far);
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"skyroute", "--record-continue", "f", "--logbook-continue=x"},
+        std::vector<std::string>{"skyroute", good}}) {
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    console::Options options;
+    EXPECT_EQ(console::parse_options(static_cast<int>(argv.size()), argv.data(), skyroute, options),
+              2)
+        << args.back();
+  }
+
+  // Written where numbers take a decimal comma, read back where they take a point.
+  const std::string locpath = console::testing::decimal_comma_locpath();
+  if (locpath.empty()) GTEST_SKIP() << "the decimal comma locale cannot be built here";
+  setenv("LOCPATH", locpath.c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_ALL, console::testing::kDecimalCommaLocale), nullptr);
+  const std::string argument = console::flight_so_far_argument(so_far);
+  std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  EXPECT_EQ(argument.find("446,"), std::string::npos) << argument;
+  const auto back = console::parse_flight_so_far(argument);
+  ASSERT_TRUE(back) << argument;
+  expect_same(*back, so_far);
 }
 
 // Flies `name` on `test` for `cycles` cycles of one second, reading the clock at start-up and
