@@ -5,7 +5,6 @@
 #include <ctime>
 #include <functional>
 
-#include "console/clock.h"
 #include "console/fatal.h"
 #include "logbook/logbook.h"
 
@@ -217,10 +216,14 @@ std::optional<std::int64_t> Services::log_flight(const console::FlightSummary& s
 }
 
 std::vector<std::string> Services::hand_over_args() {
-  if (!tallying_) return {"--no-record"};
+  if (!tallying_ && writer_ == nullptr) return {"--no-record"};
   if (writer_ != nullptr) writer_->flush();
-  return {"--record-continue", recording_.string(), "--logbook-continue",
-          console::flight_so_far_argument(tally_.so_far())};
+  std::vector<std::string> args = {"--record-continue", recording_.string()};
+  if (tallying_) {
+    args.push_back("--logbook-continue");
+    args.push_back(console::flight_so_far_argument(tally_.so_far()));
+  }
+  return args;
 }
 
 void Services::flush_from_signal() noexcept {
