@@ -81,6 +81,7 @@ enum LongOnly {
   kRecord,
   kNoRecord,
   kRecordContinue,
+  kLogbookContinue,
   kReplay,
   kLogbook,
   kLogbookBest,
@@ -90,7 +91,57 @@ enum LongOnly {
   kExportGpx
 };
 
+bool is_date(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
+// The fields of a comma-separated text; the last may be empty.
+std::vector<std::string_view> fields(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    out.push_back(text.substr(0, comma));
+    if (comma == std::string_view::npos) return out;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace
+
+std::string flight_so_far_argument(const FlightSoFar& so_far) {
+  // to_chars: the shortest text that reads back as the same number, whatever the locale.
+  char seconds[64];
+  const auto written = std::to_chars(seconds, seconds + sizeof seconds, so_far.flight_time_s);
+  return so_far.date + "," + so_far.start_time + "," + so_far.programs + "," +
+         std::string(seconds, written.ptr) + "," + so_far.last_clock;
+}
+
+std::optional<FlightSoFar> parse_flight_so_far(std::string_view text) {
+  const auto field = fields(text);
+  if (field.size() != 5) return std::nullopt;
+  FlightSoFar so_far;
+  const std::string_view seconds = field[3];
+  const auto [end, error] =
+      std::from_chars(seconds.data(), seconds.data() + seconds.size(), so_far.flight_time_s);
+  if (seconds.empty() || error != std::errc() || end != seconds.data() + seconds.size() ||
+      !(so_far.flight_time_s >= 0 && so_far.flight_time_s < 1e12)) {
+    return std::nullopt;
+  }
+  if (!is_date(field[0]) || !parse_clock_text(field[1])) return std::nullopt;
+  if (field[2] != "DEPART" && field[2] != "SKYROUTE" && field[2] != "DEPART+SKYROUTE") {
+    return std::nullopt;
+  }
+  if (!field[4].empty() && !parse_clock_text(field[4])) return std::nullopt;
+  so_far.date = field[0];
+  so_far.start_time = field[1];
+  so_far.programs = field[2];
+  so_far.last_clock = field[4];
+  return so_far;
+}
 
 int parse_options(int argc, char** argv, const Program& program, Options& options) {
   const std::string name(program.name);
@@ -110,6 +161,8 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
       {"no-record", no_argument, nullptr, kNoRecord},
       // How a hand-over passes the recording on; not listed.
       {"record-continue", required_argument, nullptr, kRecordContinue},
+      // How a hand-over passes the logbook's figures of the flight so far on; not listed.
+      {"logbook-continue", required_argument, nullptr, kLogbookContinue},
       {"replay", required_argument, nullptr, kReplay},
       {"logbook", optional_argument, nullptr, kLogbook},
       {"logbook-best", no_argument, nullptr, kLogbookBest},
@@ -151,6 +204,14 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
         break;
       case kRecordContinue:
         options.record_continue_path = optarg;
+        break;
+      case kLogbookContinue:
+        options.flight_so_far = parse_flight_so_far(optarg);
+        if (!options.flight_so_far) {
+          return bad(
+              "option '--logbook-continue' needs DATE,TIME,PROGRAMS,SECONDS,LAST_CLOCK, not '" +
+              std::string(optarg) + "'");
+        }
         break;
       case kReplay:
         if (*optarg == 0) return bad("option '--replay' needs a file name");
@@ -257,6 +318,9 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
         "options '--report', '--logbook-report', '--export-csv' and '--export-gpx' are "
         "given one at a time");
   }
+  if (options.flight_so_far && options.record_continue_path.empty()) {
+    return bad("option '--logbook-continue' goes with '--record-continue'");
+  }
   if (!options.record_path.empty() && options.no_record) {
     return bad("options '--record' and '--no-record' exclude each other");
   }
@@ -327,8 +391,8 @@ int run_main(int argc, char** argv, std::span<const Program> programs, FlightSer
   if (options.report_requested()) return program.report(options);
   if (options.logbook || options.logbook_best) {
     if (services == nullptr) return 1;
-    return options.logbook_best ? services->print_best()
-                                : services->print_logbook(options.logbook_last);
+    return options.logbook_best ? services->print_best(program.name)
+                                : services->print_logbook(program.name, options.logbook_last);
   }
   if (services != nullptr) {
     if (const int status = services->prepare(options, program.name); status >= 0) return status;

@@ -26,6 +26,24 @@ struct FlightSummary {
   double fuel_used_lb = 0;  // burnt by the program that ended the flight
 };
 
+// What the logbook keeps of a flight's course so far, counted from the clock readings as the
+// flight goes. A hand-over to another process passes it on (see flight_so_far_argument), so
+// that the row is the flight's own whatever became of its recording.
+struct FlightSoFar {
+  std::string date;          // "YYYY-MM-DD" the flight began
+  std::string start_time;    // "HH:MM:SS" it began
+  std::string programs;      // those flown so far: "DEPART", "SKYROUTE" or "DEPART+SKYROUTE"
+  double flight_time_s = 0;  // the clock's advance so far
+  std::string last_clock;    // the last clock reading "HH:MM:SS", "" before the first
+};
+
+// FlightSoFar as one argument: "DATE,TIME,PROGRAMS,SECONDS,LAST_CLOCK", such as
+// "2026-12-13,07:12:44,DEPART,446,07:20:10". The seconds are written in the C locale and read
+// back exactly.
+std::string flight_so_far_argument(const FlightSoFar& so_far);
+// The reverse; nothing when the text is not of that form.
+std::optional<FlightSoFar> parse_flight_so_far(std::string_view text);
+
 struct Options;
 
 struct Program {
@@ -51,14 +69,15 @@ struct Program {
 inline constexpr int kDefaultPace = 1;
 
 struct Options {
-  std::string record_path;           // --record FILE
-  bool no_record = false;            // --no-record
-  std::string record_continue_path;  // the recording a hand-over goes on with
-  std::string replay_path;           // --replay FILE
-  bool logbook = false;              // --logbook[=N]
-  std::optional<int> logbook_last;   // N
-  bool logbook_best = false;         // --logbook-best
-  int pace = kDefaultPace;           // cycles per second, 1-60
+  std::string record_path;                   // --record FILE
+  bool no_record = false;                    // --no-record
+  std::string record_continue_path;          // the recording a hand-over goes on with
+  std::optional<FlightSoFar> flight_so_far;  // the logbook's figures a hand-over goes on with
+  std::string replay_path;                   // --replay FILE
+  bool logbook = false;                      // --logbook[=N]
+  std::optional<int> logbook_last;           // N
+  bool logbook_best = false;                 // --logbook-best
+  int pace = kDefaultPace;                   // cycles per second, 1-60
   bool headless = false;
   bool chart = false;                       // print the chart and end
   std::string report_path;                  // --report FILE
@@ -93,12 +112,14 @@ class FlightServices {
   // The flight is over and the terminal given back: the logbook row, and what went wrong on
   // the way (one line each on standard error). Returns the exit status.
   virtual int finish(Console& console, const Program& last, int status) = 0;
-  // The arguments that carry the recording over to the next program of a hand-over.
+  // The arguments that carry the recording and the logbook's figures over to the next program
+  // of a hand-over.
   virtual std::vector<std::string> hand_over_args() = 0;
   // What is buffered, written out before the process dies (async-signal-safe).
   virtual void flush_from_signal() noexcept = 0;
-  virtual int print_logbook(std::optional<int> last) = 0;
-  virtual int print_best() = 0;
+  // `--logbook` and `--logbook-best` for `program`, which names any line on standard error.
+  virtual int print_logbook(std::string_view program, std::optional<int> last) = 0;
+  virtual int print_best(std::string_view program) = 0;
 };
 
 // Runs programs[0] with the options of the command line. The other entries are programs it

@@ -53,6 +53,14 @@ bool is_time_of_day(std::string_view text) {
          digits_in_range(text, 6, 0, 59);
 }
 
+bool is_digest(std::string_view text) {
+  if (text.size() != 16) return false;
+  for (char c : text) {
+    if ((c < '0' || c > '9') && (c < 'a' || c > 'f')) return false;
+  }
+  return true;
+}
+
 // An entry the table could not show sensibly is refused whole rather than stored half right.
 std::string invalid_field(const FlightEntry& entry) {
   if (!is_date(entry.date)) return "the date \"" + entry.date + "\" is not YYYY-MM-DD";
@@ -75,6 +83,9 @@ std::string invalid_field(const FlightEntry& entry) {
   for (const auto& [name, value] : numbers) {
     if (value && !std::isfinite(*value)) return std::string(name) + " is not a finite number";
   }
+  if (!entry.recording_digest.empty() && !is_digest(entry.recording_digest)) {
+    return "the recording digest \"" + entry.recording_digest + "\" is not 16 hexadecimal digits";
+  }
   return {};
 }
 
@@ -87,8 +98,8 @@ constexpr std::string_view kInsert = R"sql(
 INSERT INTO flights (date, start_time, programs, ending, ending_heading, station,
                      touchdown_past_threshold_ft, touchdown_off_centreline_ft,
                      touchdown_vertical_speed_fpm, touchdown_airspeed_kt,
-                     flight_time_s, fuel_used_lb, recording)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)
+                     flight_time_s, fuel_used_lb, recording, recording_digest)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)
 )sql";
 
 int insert(sqlite3* db, const FlightEntry& entry) {
@@ -110,6 +121,7 @@ int insert(sqlite3* db, const FlightEntry& entry) {
       sqlite3_bind_double(s, 11, entry.flight_time_s),
       sqlite3_bind_double(s, 12, entry.fuel_used_lb),
       detail::bind_text(s, 13, entry.recording),
+      detail::bind_text(s, 14, entry.recording_digest),
   };
   for (int bind_rc : binds) {
     if (bind_rc != SQLITE_OK) return bind_rc;

@@ -34,6 +34,9 @@ struct FlightEntry {
   double flight_time_s = 0.0;  // s from the start of the flight to its ending
   double fuel_used_lb = 0.0;   // lb burnt during the flight
   std::string recording;       // file name of the flight's recording, "" when none
+  // The digest of the recording's last screen, as its end record holds it: 16 lower-case
+  // hexadecimal digits; "" when unknown (flights logged before logbook version 2).
+  std::string recording_digest;
 };
 
 // Outcome of an operation: ok, or one line saying what failed.
@@ -70,13 +73,17 @@ Result print_logbook(const std::filesystem::path& db_path, std::optional<int> la
 struct [[nodiscard]] RecordingLookup {
   std::filesystem::path recording;  // as it was logged; valid when error is empty
   std::string error;                // empty when the flight and its recording were found
+  // What tells the flight's recording from another file under the same name: the flight's date
+  // and start time, which the recording's start line repeats, and its recording_digest ("" for
+  // a flight logged before logbook version 2, whose recording can only be trusted).
+  std::string date, start_time, recording_digest;
   bool ok() const { return error.empty(); }
 };
 
 // The recording of the flight numbered id in the table print_logbook shows. Opens the database
 // read-only, as printing does, with the same checks that it is a logbook this program reads.
 // A missing logbook, an unknown number and a flight logged without a recording are each an
-// error of one line; nothing is checked about the recording file itself.
+// error of one line; the recording file itself is not opened.
 RecordingLookup recording_of_flight(const std::filesystem::path& db_path, std::int64_t id) noexcept;
 
 // Prints the best landing at each ILS station: among successful flights, the touchdown closest

@@ -32,8 +32,16 @@ PRAGMA application_id = 1095520071;
 PRAGMA user_version = 1;
 )sql";
 
+// Version 2: the digest of the recording's last screen, so that a report of the flight can
+// tell its recording from another file put under the same name. Flights logged before have ''.
+constexpr const char* kVersion2 = R"sql(
+ALTER TABLE flights ADD COLUMN recording_digest TEXT NOT NULL DEFAULT '';
+PRAGMA user_version = 2;
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, kVersion1},
+    {2, kVersion2},
 };
 
 // What the header and the schema table of an open database say about it.
@@ -129,18 +137,11 @@ Result check_readable(sqlite3* db, const std::filesystem::path& db_path,
   Identity identity;
   if (Result read = read_identity(db, db_path, identity); !read.ok()) return read;
   const int known_version = static_cast<int>(steps.size());
-  if (Result checked = check_identity(identity, db_path, known_version, version); !checked.ok()) {
-    return checked;
-  }
-  if (version != 0 && version < known_version) {
-    return {failure(db_path, "logbook version " + std::to_string(version) +
-                                 " is upgraded when the next flight is logged")};
-  }
-  return {};
+  return check_identity(identity, db_path, known_version, version);
 }
 
 Result open_for_reading(const std::filesystem::path& db_path, DatabaseHandle& db,
-                        bool& nothing_logged) {
+                        bool& nothing_logged, int* version_read) {
   nothing_logged = false;
   std::error_code error_code;
   if (!std::filesystem::exists(db_path, error_code) && !error_code) {
@@ -155,6 +156,7 @@ Result open_for_reading(const std::filesystem::path& db_path, DatabaseHandle& db
   int version = 0;
   Result readable = check_readable(db.get(), db_path, logbook_migrations(), version);
   if (readable.ok() && version == 0) nothing_logged = true;
+  if (version_read != nullptr) *version_read = version;
   return readable;
 }
 

@@ -32,15 +32,18 @@ std::span<const Migration> logbook_migrations();
 Result begin_and_upgrade(sqlite3* db, const std::filesystem::path& db_path,
                          std::span<const Migration> steps);
 
-// Inside a read transaction: checks that the file is a logbook of exactly the version that
-// steps lead to, or an empty database (version 0). Sets version.
+// Inside a read transaction: checks that the file is a logbook of a version up to the one that
+// steps lead to, or an empty database (version 0). Sets version. An older logbook is read as
+// it is (it is upgraded when the next flight is logged): readers ask only for the columns of
+// the version they find.
 Result check_readable(sqlite3* db, const std::filesystem::path& db_path,
                       std::span<const Migration> steps, int& version);
 
 // Opens the logbook read-only inside a read transaction, so every query of one report sees the
 // same flights, after check_readable with this program's steps. Sets nothing_logged when the file
-// is missing (db stays null; nothing is created) or is an empty database.
+// is missing (db stays null; nothing is created) or is an empty database, and version_read, when
+// given, to the logbook's version.
 Result open_for_reading(const std::filesystem::path& db_path, DatabaseHandle& db,
-                        bool& nothing_logged);
+                        bool& nothing_logged, int* version_read = nullptr);
 
 }  // namespace logbook::detail

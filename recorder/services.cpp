@@ -5,7 +5,6 @@
 #include <ctime>
 #include <functional>
 
-#include "console/clock.h"
 #include "console/fatal.h"
 #include "logbook/logbook.h"
 
@@ -39,12 +38,6 @@ LocalNow local_now() {
   std::strftime(time, sizeof time, "%H:%M:%S", &local);
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
   return {date, time, stamp};
-}
-
-std::string upper(std::string_view text) {
-  std::string out;
-  for (char c : text) out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return out;
 }
 
 }  // namespace
@@ -92,7 +85,13 @@ int Services::begin(const console::Options& options, console::Console& console) 
   in_terminal_ = !options.headless;
   std::string error;
   if (!options.record_continue_path.empty()) {
-    writer_ = Writer::open(options.record_continue_path, true, error);
+    // The hand-over: the recording goes on, and so does the count the program before made.
+    recording_ = options.record_continue_path;
+    writer_ = Writer::open(recording_, true, error);
+    if (options.flight_so_far) {
+      tally_.resume(*options.flight_so_far);
+      tallying_ = true;
+    }
   } else if (!options.record_path.empty() || (!options.headless && !options.no_record)) {
     const LocalNow now = local_now();
     std::filesystem::path path = options.record_path;
@@ -113,6 +112,9 @@ int Services::begin(const console::Options& options, console::Console& console) 
     }
     if (writer_ != nullptr) {
       writer_->header(AIRLINER_VERSION, now.date, now.time, options.pace);
+      recording_ = path;
+      tally_.begin(now.date, now.time);
+      tallying_ = true;
     }
   } else {
     return -1;
@@ -125,18 +127,22 @@ int Services::begin(const console::Options& options, console::Console& console) 
       return 2;
     }
     say(error + " (the flight is not recorded)");
-    return -1;
+  } else {
+    active_writer = writer_.get();
+    console::set_exit_flush(flush_active_writer);
   }
-  active_writer = writer_.get();
-  console::set_exit_flush(flush_active_writer);
-  console.set_journal(writer_.get());
+  if (writer_ != nullptr || tallying_) {
+    journal_ = std::make_unique<TallyingJournal>(tally_, writer_.get());
+    console.set_journal(journal_.get());
+  }
   return -1;
 }
 
 void Services::program_done(console::Console& console) {
   const char* how = console.outcome() == console::Outcome::kChained ? "chained" : "ended";
   const std::uint64_t digest = console::screen_digest(console.screen());
-  if (writer_ != nullptr) writer_->end(console.cycle_count(), how, digest);
+  last_digest_ = digest;
+  if (journal_ != nullptr) journal_->end(console.cycle_count(), how, digest);
   if (replay_ != nullptr && replay_problem_.empty()) {
     std::string why;
     if (!replay_->ended_as_recorded(how, digest, why)) replay_problem_ = why;
@@ -151,17 +157,18 @@ int Services::finish(console::Console& console, const console::Program& last, in
     }
     return status;
   }
-  if (writer_ == nullptr) return status;
-  writer_->flush();
-  if (!writer_->good())
-    say("the recording " + writer_->path().string() + " is incomplete: a write failed");
-  if (console.outcome() != console::Outcome::kEnded) return status;
+  if (writer_ != nullptr) {
+    writer_->flush();
+    if (!writer_->good())
+      say("the recording " + writer_->path().string() + " is incomplete: a write failed");
+  }
+  if (!tallying_ || console.outcome() != console::Outcome::kEnded) return status;
   console::FlightSummary summary;
   if (last.summarize != nullptr) last.summarize(console, summary);
   const std::optional<std::int64_t> logged = log_flight(summary);
   // Under the debrief, which stays on the terminal: where to see the landing drawn. The
   // logbook's number is short enough for one line; without it, the recording's whole path.
-  if (in_terminal_ && summary.past_threshold_ft && writer_->good()) {
+  if (in_terminal_ && summary.past_threshold_ft && writer_ != nullptr && writer_->good()) {
     const std::string command = logged ? "--logbook-report=" + std::to_string(*logged)
                                        : "--report " + shell_quoted(recording_path().string());
     std::printf("The landing report: skyroute %s\n", command.c_str());
@@ -172,43 +179,19 @@ int Services::finish(console::Console& console, const console::Program& last, in
 
 std::filesystem::path Services::recording_path() const {
   std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(writer_->path(), ignored);
-  return absolute.empty() ? writer_->path() : absolute;
+  const std::filesystem::path absolute = std::filesystem::absolute(recording_, ignored);
+  return absolute.empty() ? recording_ : absolute;
 }
 
 std::optional<std::int64_t> Services::log_flight(const console::FlightSummary& summary) {
-  std::string error;
-  const auto recording = load(writer_->path(), error);
-  if (!recording) {
-    say("flight not logged: " + error);
-    return std::nullopt;
-  }
+  // Every figure is the flight's own, counted as it was flown: the recording may have been
+  // left short by a full disk, and costs only itself.
+  const console::FlightSoFar& so_far = tally_.so_far();
   logbook::FlightEntry entry;
-  entry.date = recording->date;
-  entry.start_time = recording->start_time;
-  // The programs flown, and the flight time: the clock's advance from cycle to cycle. Two
-  // readings of one cycle are the start-up's (DEPART sets the clock between them), which
-  // take no flight time.
-  std::string previous_clock;
-  std::int64_t previous_cycle = -1;
-  bool same_program = false;
-  for (const Record& record : recording->records) {
-    if (record.kind == Record::kProgram) {
-      const std::string name = upper(record.text);
-      if (entry.programs.find(name) == std::string::npos) {
-        entry.programs += (entry.programs.empty() ? "" : "+") + name;
-      }
-      same_program = false;
-    } else if (record.kind == Record::kClock) {
-      if (!previous_clock.empty() && !(same_program && record.cycle == previous_cycle)) {
-        entry.flight_time_s += console::elapsed_s(console::clock_to_seconds(record.text),
-                                                  console::clock_to_seconds(previous_clock));
-      }
-      previous_clock = record.text;
-      previous_cycle = record.cycle;
-      same_program = true;
-    }
-  }
+  entry.date = so_far.date;
+  entry.start_time = so_far.start_time;
+  entry.programs = so_far.programs;
+  entry.flight_time_s = so_far.flight_time_s;
   entry.ending = summary.ending.empty() ? "ended" : summary.ending;
   entry.ending_heading = summary.heading;
   entry.station = summary.station;
@@ -218,6 +201,9 @@ std::optional<std::int64_t> Services::log_flight(const console::FlightSummary& s
   entry.touchdown_airspeed_kt = summary.airspeed_kt;
   entry.fuel_used_lb = summary.fuel_used_lb;
   entry.recording = recording_path().string();
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016" PRIx64, last_digest_);
+  entry.recording_digest = digest;
   const auto path = logbook::default_logbook_path();
   std::int64_t id = 0;
   const logbook::Result added =
@@ -230,22 +216,29 @@ std::optional<std::int64_t> Services::log_flight(const console::FlightSummary& s
 }
 
 std::vector<std::string> Services::hand_over_args() {
-  if (writer_ == nullptr) return {"--no-record"};
-  writer_->flush();
-  return {"--record-continue", writer_->path().string()};
+  if (!tallying_ && writer_ == nullptr) return {"--no-record"};
+  if (writer_ != nullptr) writer_->flush();
+  std::vector<std::string> args = {"--record-continue", recording_.string()};
+  if (tallying_) {
+    args.push_back("--logbook-continue");
+    args.push_back(console::flight_so_far_argument(tally_.so_far()));
+  }
+  return args;
 }
 
 void Services::flush_from_signal() noexcept {
   flush_active_writer();
 }
 
-int Services::print_logbook(std::optional<int> last) {
+int Services::print_logbook(std::string_view program, std::optional<int> last) {
+  program_ = std::string(program);
   return print_with([&](const std::filesystem::path& path) {
     return logbook::print_logbook(path, last, stdout);
   });
 }
 
-int Services::print_best() {
+int Services::print_best(std::string_view program) {
+  program_ = std::string(program);
   return print_with(
       [](const std::filesystem::path& path) { return logbook::print_best(path, stdout); });
 }

@@ -13,6 +13,7 @@
 #include "console/app.h"
 #include "logbook/logbook.h"
 #include "recorder/recording.h"
+#include "recorder/tally.h"
 
 namespace recorder {
 
@@ -25,8 +26,8 @@ class Services : public console::FlightServices {
   int finish(console::Console& console, const console::Program& last, int status) override;
   std::vector<std::string> hand_over_args() override;
   void flush_from_signal() noexcept override;
-  int print_logbook(std::optional<int> last) override;
-  int print_best() override;
+  int print_logbook(std::string_view program, std::optional<int> last) override;
+  int print_best(std::string_view program) override;
 
  private:
   // One line on standard error, named after the program.
@@ -39,7 +40,14 @@ class Services : public console::FlightServices {
   int print_with(const std::function<logbook::Result(const std::filesystem::path&)>& print) const;
 
   std::string program_;
-  std::unique_ptr<Writer> writer_;
+  // A recorded flight is tallied, and logged at its end, from its start on: also when its
+  // recording fails to be written, or to be opened again after a hand-over.
+  bool tallying_ = false;
+  Tally tally_;
+  std::filesystem::path recording_;  // the flight's recording, as it was named
+  std::unique_ptr<Writer> writer_;   // null when the recording could not be opened
+  std::unique_ptr<TallyingJournal> journal_;
+  std::uint64_t last_digest_ = 0;  // of the last screen of the program that ended last
   std::unique_ptr<Replay> replay_;
   std::string replay_path_;
   std::string replay_problem_;  // why the replay did not end as recorded

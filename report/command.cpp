@@ -1,11 +1,13 @@
 #include "report/command.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "console/printable.h"
 #include "logbook/logbook.h"
+#include "recorder/recording.h"
 #include "report/export.h"
 #include "report/export_output.h"
 #include "report/landing_report.h"
@@ -64,6 +66,28 @@ int run_report_command(const console::Options& options) {
     if (!found.ok()) {
       say(found.error);
       return 2;
+    }
+    // The file at the logged name may since have become another flight's recording: its start
+    // line and the digest of its last screen tell. A recording that cannot be read, or was cut
+    // short before its end, is left for the report to say so.
+    std::string unread;
+    const auto recording =
+        found.recording_digest.empty() ? std::nullopt : recorder::load(found.recording, unread);
+    if (recording) {
+      std::string end_digest;
+      for (const recorder::Record& record : recording->records) {
+        if (record.kind != recorder::Record::kEnd || record.text != "ended") continue;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016" PRIx64, record.digest);
+        end_digest = hex;
+      }
+      if (recording->date != found.date || recording->start_time != found.start_time ||
+          (!end_digest.empty() && end_digest != found.recording_digest)) {
+        say(console::printable(found.recording.string()) + " no longer holds flight " +
+            std::to_string(*options.logbook_report) + " of the logbook: it is the recording of " +
+            "another flight");
+        return 1;
+      }
     }
     return print_landing_report(found.recording);
   }

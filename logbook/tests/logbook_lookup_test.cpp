@@ -52,6 +52,10 @@ TEST(LogbookLookup, EachNumberInTheTableFindsThatFlightsRecording) {
     const RecordingLookup lookup = recording_of_flight(db, ids[i]);
     ASSERT_TRUE(lookup.ok()) << lookup.error;
     EXPECT_EQ(lookup.recording, recordings[i]);
+    // With what tells that recording from another under the same name.
+    EXPECT_EQ(lookup.date, "2024-05-0" + std::to_string(i + 1));
+    EXPECT_EQ(lookup.start_time, "08:00:00");
+    EXPECT_EQ(lookup.recording_digest, "db699a5975e9652e");
   }
 
   const auto printed =
@@ -137,10 +141,10 @@ TEST(LogbookLookup, EachFailureIsOneLineAndLeavesTheFileAsItWas) {
       {"a logbook from a newer version",
        [&](const auto& db) {
          three_flights(db);
-         run_sql(db, "ALTER TABLE flights ADD COLUMN pilot TEXT; PRAGMA user_version = 2;");
+         run_sql(db, "ALTER TABLE flights ADD COLUMN pilot TEXT; PRAGMA user_version = 3;");
        },
        1,
-       "written by a newer version of this program (logbook version 2, this one knows 1); left "
+       "written by a newer version of this program (logbook version 3, this one knows 2); left "
        "as it is"},
       {"a text file",
        [](const auto& db) { testing::write_file(db, "2024-05-01 08:00 a good landing\n"); }, 1,

@@ -44,15 +44,15 @@ class LogbookSchema : public ::testing::Test {
   std::filesystem::path db_ = dir_ / "logbook.sqlite";
 };
 
-TEST_F(LogbookSchema, ANewLogbookIsVersion1StampedAsOurs) {
+TEST_F(LogbookSchema, ANewLogbookIsVersion2StampedAsOurs) {
   add(sample_flight("2024-05-01", "08:00:00"));
-  EXPECT_EQ(query_value(db_, "PRAGMA user_version"), "1");
+  EXPECT_EQ(query_value(db_, "PRAGMA user_version"), "2");
   EXPECT_EQ(query_value(db_, "PRAGMA application_id"), kLogbookApplicationId);
   EXPECT_EQ(query_value(db_, "SELECT group_concat(name, ' ') FROM pragma_table_info('flights')"),
             "id date start_time programs ending ending_heading station "
             "touchdown_past_threshold_ft touchdown_off_centreline_ft "
             "touchdown_vertical_speed_fpm touchdown_airspeed_kt flight_time_s fuel_used_lb "
-            "recording");
+            "recording recording_digest");
   EXPECT_EQ(query_value(db_, "SELECT count(*) FROM flights"), "1");
   // The logbook stays one file between flights: no journal is left behind.
   EXPECT_FALSE(std::filesystem::exists(dir_ / "logbook.sqlite-journal"));
@@ -63,30 +63,80 @@ TEST_F(LogbookSchema, AnEmptyDatabaseBecomesALogbook) {
   run_sql(db_, "CREATE TABLE scratch (a); DROP TABLE scratch;");
   ASSERT_GT(std::filesystem::file_size(db_), 0u);
   add(sample_flight("2024-05-01", "08:00:00"));
-  EXPECT_EQ(query_value(db_, "PRAGMA user_version"), "1");
+  EXPECT_EQ(query_value(db_, "PRAGMA user_version"), "2");
   EXPECT_EQ(query_value(db_, "SELECT count(*) FROM flights"), "1");
 }
 
 TEST_F(LogbookSchema, AnOlderLogbookIsUpgradedInOneTransactionKeepingItsFlights) {
   add(sample_flight("2024-05-01", "08:00:00"));
   add(sample_flight("2024-05-02", "08:00:00"));
-  const detail::Migration version2 = {
-      2,
+  const detail::Migration version3 = {
+      3,
       "ALTER TABLE flights ADD COLUMN remarks TEXT NOT NULL DEFAULT '';"
-      "CREATE TABLE pilots (name TEXT); PRAGMA user_version = 2;"};
-  const detail::Migration steps[] = {detail::logbook_migrations()[0], version2};
+      "CREATE TABLE pilots (name TEXT); PRAGMA user_version = 3;"};
+  const detail::Migration steps[] = {detail::logbook_migrations()[0],
+                                     detail::logbook_migrations()[1], version3};
   const Result result = upgrade_with(db_, steps);
   ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_EQ(query_value(db_, "PRAGMA user_version"), "2");
+  EXPECT_EQ(query_value(db_, "PRAGMA user_version"), "3");
   EXPECT_EQ(query_value(db_, "SELECT group_concat(date || '/' || remarks, ' ') FROM flights"),
             "2024-05-01/ 2024-05-02/");
 
   // A new database takes every step at once.
   const std::filesystem::path fresh = dir_ / "fresh.sqlite";
   ASSERT_TRUE(upgrade_with(fresh, steps).ok());
-  EXPECT_EQ(query_value(fresh, "PRAGMA user_version"), "2");
+  EXPECT_EQ(query_value(fresh, "PRAGMA user_version"), "3");
   EXPECT_EQ(query_value(fresh, "PRAGMA application_id"), kLogbookApplicationId);
   EXPECT_EQ(query_value(fresh, "SELECT count(*) FROM pilots"), "0");
+}
+
+// A logbook of version 1, as the program before the recording digest left it: read as it is,
+// its flights trusted without a digest, and upgraded in place by the next flight logged.
+TEST_F(LogbookSchema, AVersion1LogbookIsReadAsItIsAndUpgradedByTheNextFlight) {
+  const detail::Migration version1[] = {detail::logbook_migrations()[0]};
+  ASSERT_TRUE(upgrade_with(db_, version1).ok());
+  run_sql(db_,
+          "INSERT INTO flights (date, start_time, programs, ending, ending_heading, station, "
+          "touchdown_past_threshold_ft, touchdown_off_centreline_ft, "
+          "touchdown_vertical_speed_fpm, touchdown_airspeed_kt, flight_time_s, fuel_used_lb, "
+          "recording) VALUES "
+          "('2024-05-01', '08:00:00', 'DEPART+SKYROUTE', 'success', 'LANDED', '112.8', 980.5, "
+          "-12.5, -420, 128, 590, 4043, '/flights/a.flight'), "
+          "('2024-05-02', '09:30:15', 'SKYROUTE', 'crash', 'CRASHED', '', NULL, NULL, NULL, "
+          "NULL, 61, 200, '/flights/b.flight');");
+  const std::string everything = "SELECT * FROM flights ORDER BY id";
+  const auto version1_rows = testing::query_rows(db_, everything);
+  ASSERT_EQ(version1_rows.size(), 2u);
+  const std::string before = file_bytes(db_);
+
+  const auto table =
+      testing::capture([&](std::FILE* out) { return print_logbook(db_, std::nullopt, out); });
+  EXPECT_TRUE(table.result.ok()) << table.result.error;
+  EXPECT_NE(table.text.find("2024-05-02 09:30:15 crash"), std::string::npos) << table.text;
+  const auto best = testing::capture([&](std::FILE* out) { return print_best(db_, out); });
+  EXPECT_TRUE(best.result.ok()) << best.result.error;
+  EXPECT_NE(best.text.find("112.8"), std::string::npos) << best.text;
+  const RecordingLookup found = recording_of_flight(db_, 2);
+  ASSERT_TRUE(found.ok()) << found.error;
+  EXPECT_EQ(found.recording, "/flights/b.flight");
+  EXPECT_EQ(found.date, "2024-05-02");
+  EXPECT_EQ(found.start_time, "09:30:15");
+  EXPECT_EQ(found.recording_digest, "");
+  EXPECT_EQ(file_bytes(db_), before) << "reading wrote to the logbook";
+  EXPECT_EQ(query_value(db_, "PRAGMA user_version"), "1");
+
+  add(sample_flight("2024-05-03", "08:00:00"));
+  EXPECT_EQ(query_value(db_, "PRAGMA user_version"), "2");
+  auto rows = testing::query_rows(db_, everything);
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(rows[i].back(), "") << "a flight logged before has no digest";
+    rows[i].pop_back();
+    EXPECT_EQ(rows[i], version1_rows[i]);
+  }
+  EXPECT_EQ(rows[2].back(), "db699a5975e9652e");
+  EXPECT_EQ(recording_of_flight(db_, 3).recording_digest, "db699a5975e9652e");
+  EXPECT_EQ(recording_of_flight(db_, 1).recording_digest, "");
 }
 
 TEST_F(LogbookSchema, AFailingUpgradeStepLeavesTheLogbookAsItWas) {
@@ -97,14 +147,15 @@ TEST_F(LogbookSchema, AFailingUpgradeStepLeavesTheLogbookAsItWas) {
     std::string error;
   };
   const Case cases[] = {
-      {{2,
+      {{3,
         "CREATE TABLE pilots (name TEXT); ALTER TABLE nowhere ADD COLUMN x;"
-        "PRAGMA user_version = 2;"},
-       "cannot upgrade to logbook version 2: no such table: nowhere"},
-      {{2, "CREATE TABLE pilots (name TEXT);"}, "upgrade step to logbook version 2 left version 1"},
+        "PRAGMA user_version = 3;"},
+       "cannot upgrade to logbook version 3: no such table: nowhere"},
+      {{3, "CREATE TABLE pilots (name TEXT);"}, "upgrade step to logbook version 3 left version 2"},
   };
   for (const Case& c : cases) {
-    const detail::Migration steps[] = {detail::logbook_migrations()[0], c.step};
+    const detail::Migration steps[] = {detail::logbook_migrations()[0],
+                                       detail::logbook_migrations()[1], c.step};
     EXPECT_EQ(upgrade_with(db_, steps).error, refused(c.error));
     EXPECT_EQ(file_bytes(db_), before);
   }
@@ -137,9 +188,9 @@ TEST_F(LogbookSchema, FilesThatAreNotOurCurrentLogbookAreRefusedUntouched) {
       {"a logbook from a newer version",
        [](const auto& path) {
          ASSERT_TRUE(add_flight(path, sample_flight("2024-05-01", "08:00:00")).ok());
-         run_sql(path, "ALTER TABLE flights ADD COLUMN pilot TEXT; PRAGMA user_version = 2;");
+         run_sql(path, "ALTER TABLE flights ADD COLUMN pilot TEXT; PRAGMA user_version = 3;");
        },
-       "written by a newer version of this program (logbook version 2, this one knows 1); left "
+       "written by a newer version of this program (logbook version 3, this one knows 2); left "
        "as it is"},
   };
   for (const Case& c : cases) {

@@ -283,6 +283,12 @@ TEST_F(LogbookTable, AnEntryWithABadFieldIsRefusedBeforeAnythingIsCreated) {
        "touchdown_vertical_speed_fpm is not a finite number"},
       {[](FlightEntry& e) { e.fuel_used_lb = std::numeric_limits<double>::infinity(); },
        "fuel_used_lb is not a finite number"},
+      {[](FlightEntry& e) { e.recording_digest = "db699a5975e9652"; },
+       "the recording digest \"db699a5975e9652\" is not 16 hexadecimal digits"},
+      {[](FlightEntry& e) { e.recording_digest = "DB699A5975E9652E"; },
+       "the recording digest \"DB699A5975E9652E\" is not 16 hexadecimal digits"},
+      {[](FlightEntry& e) { e.recording_digest = "db699a5975e9652g"; },
+       "the recording digest \"db699a5975e9652g\" is not 16 hexadecimal digits"},
   };
   for (const Case& c : cases) {
     FlightEntry entry = sample_flight("2024-05-01", "08:00:00");

@@ -112,6 +112,7 @@ FlightEntry sample_flight(const std::string& date, const std::string& start_time
   entry.flight_time_s = 1867.0;
   entry.fuel_used_lb = 5120.5;
   entry.recording = date + "_" + start_time + ".flight";
+  entry.recording_digest = "db699a5975e9652e";
   return entry;
 }
 
