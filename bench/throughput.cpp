@@ -26,6 +26,7 @@
 #include "depart/cycle.h"
 #include "depart/start_up.h"
 #include "depart/state.h"
+#include "skyroute/approach/runway.h"
 #include "skyroute/core/cycle.h"
 #include "skyroute/core/startup.h"
 #include "skyroute/core/state.h"
@@ -143,7 +144,7 @@ SkyrouteCruise& skyroute_phase(bool final_approach) {
     s.heading_deg = 75;
     s.rudder_pos = 0;
     s.altitude_ft = 1900;
-    s.prev_runway_dist_ft = 36481;
+    s.prev_runway_dist_ft = skyroute::kApproachEntryDistFt;
     s.prev_lateral_offset_ft = 0;
     s.flaps_pos = 12;
     s.wheels_pos = 12;

@@ -18,7 +18,6 @@ namespace depart {
 
 namespace {
 
-constexpr float kRunwayHalfWidthFt = 100;
 constexpr float kRotationSpeedKt = 150;
 constexpr float kLiftOffPitchDeg = 10;
 constexpr float kLiftOffAltitudeFt = 25;

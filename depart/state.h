@@ -16,10 +16,14 @@
 
 namespace depart {
 
-// Lever positions the steps compare with (see the fields below), and the runway's length.
+// Lever positions the steps compare with (see the fields below).
 inline constexpr float kUp = 11;            // flaps, wheels
 inline constexpr float kThrottleClimb = 4;  // climb thrust
+
+// The runway: its length and the edges either side of the centre line.
 inline constexpr float kRunwayLengthFt = 10500;
+inline constexpr float kRunwayHalfWidthFt = 100;
+inline constexpr float kRunwayWidthFt = 2 * kRunwayHalfWidthFt;  // 200
 
 struct State {
   // ---- Aircraft and panel

@@ -1,8 +1,10 @@
 // DEPART's help: its keys and the takeoff from the brake release to the hand-over.
 
+#include "depart/state.h"
 #include "help/common.h"
 #include "help/help.h"
 #include "help/page.h"
+#include "text/numbers.h"
 
 namespace help {
 
@@ -32,9 +34,10 @@ PageText takeoff_page() {
       {"B releases the brake; F then gives full thrust and the roll begins.",
        "L lowers the flaps. Do it before the rotation: without flaps the aircraft does not "
        "lift off and runs out of runway.",
-       "Keep to the centre line. The runway is 10,500 feet long and 200 feet wide, on "
-       "heading 075, and the heading drifts to the left now and then: above 50 knots . steers "
-       "right and , left, one degree a press.",
+       "Keep to the centre line. The runway is " + text::plain_number(depart::kRunwayLengthFt) +
+           " feet long and " + text::plain_number(depart::kRunwayWidthFt) +
+           " feet wide, on heading 075, and the heading drifts to the left now and then: above "
+           "50 knots . steers right and , left, one degree a press.",
        "Rotate at 150 knots or more: 2 once, nose up 10 degrees, and the aircraft lifts off. "
        "Earlier, or higher than 10 degrees, the tail strikes the runway. Full thrust takes "
        "about a minute to reach 150 knots.",

@@ -8,6 +8,7 @@
 #include "help/common.h"
 #include "help/help.h"
 #include "help/page.h"
+#include "skyroute/approach/runway.h"
 #include "skyroute/core/stations.h"
 #include "skyroute/flight/gate.h"
 #include "text/numbers.h"
@@ -94,7 +95,8 @@ PageText final_page() {
   PageText page("on final approach");
   page.wrapped(
           "The approach begins about 6 nm before the runway, where the glide path is "
-          "1,800 feet high; it comes down at 2.8 degrees.",
+          "1,800 feet high; it comes down at " +
+              text::fixed(skyroute::kGlidePathDeg, 1) + " degrees.",
           "", "  ")
       .line()
       .line("The ILS (the box at the lower left)")
@@ -120,6 +122,7 @@ PageText final_page() {
 }
 
 PageText landing_page() {
+  using namespace skyroute;
   PageText page("the landing");
   page.numbered(
       {"Wheels down (W) and flaps down (L) in good time: the flaps slow the aircraft and make "
@@ -128,8 +131,9 @@ PageText landing_page() {
        "At 80 feet or lower, press 6: the flare, nose up 1 degree. At IDLE the aircraft then "
        "sinks 300 feet a minute, with more thrust 1,800.",
        "Touch down with the nose at 0 or 1 degree and the wheels down, past the threshold, "
-       "before the far end (the runway is 10,500 feet long) and within 100 feet of the centre "
-       "line.",
+       "before the far end (the runway is " +
+           text::plain_number(kRunwayLengthFt) + " feet long) and within " +
+           text::plain_number(kRunwayHalfWidthFt) + " feet of the centre line.",
        "On the runway press Q for reverse thrust, which brings the aircraft to a stop. "
        "Rolling past the far end is an improper landing."});
   page.line().wrapped(

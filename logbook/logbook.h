@@ -16,9 +16,6 @@ namespace logbook {
 // The ending code of a successful flight; only these landings compete for the best at a station.
 inline constexpr std::string_view kSuccessEnding = "success";
 
-// The touchdown aim point lies this far past the runway threshold, on the centreline.
-inline constexpr double kAimPointPastThresholdFt = 750.0;
-
 // One flight, as it is stored. Texts are stored exactly as given.
 struct FlightEntry {
   std::string date;            // day the flight started, "YYYY-MM-DD"

@@ -15,11 +15,15 @@
 #include "logbook/database.h"
 #include "logbook/logbook.h"
 #include "logbook/schema.h"
+#include "skyroute/approach/runway.h"
 
 namespace logbook {
 namespace {
 
 using detail::failure;
+
+// The touchdown aim point lies this far past the runway threshold, on the centreline.
+constexpr double kAimPointPastThresholdFt = skyroute::kThresholdDistFt;
 
 struct Touchdown {
   std::optional<double> past_threshold_ft;   // ft beyond the threshold, < 0 short of it

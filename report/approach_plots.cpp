@@ -195,8 +195,8 @@ std::vector<std::string> vertical_profile(const Approach& approach, bool utf8) {
   }
   lines.push_back(label("") + " " + marks.line(0));
   lines.push_back("  " + std::string(g.flown) + " flown   " + std::string(g.glide) +
-                  " glide path " + (utf8 ? "2.8°" : "2.8 deg") + "   " + std::string(g.runway) +
-                  " runway, THR its threshold   OM MM markers");
+                  " glide path " + text::fixed(skyroute::kGlidePathDeg, 1) + (utf8 ? "°" : " deg") +
+                  "   " + std::string(g.runway) + " runway, THR its threshold   OM MM markers");
   return lines;
 }
 
@@ -275,9 +275,11 @@ std::vector<std::string> runway_plan(const Approach& approach, bool utf8) {
 
   const int threshold = column(skyroute::kThresholdDistFt),
             far_end = column(skyroute::kFarEndDistFt);
-  std::vector<std::string> lines{"RUNWAY PLAN (10,500 x 200 ft): a column is " +
-                                 text::grouped_whole(along_ft) + " ft along, a row " +
-                                 text::grouped_whole(across_ft) + " ft across"};
+  std::vector<std::string> lines{"RUNWAY PLAN (" + text::grouped_whole(skyroute::kRunwayLengthFt) +
+                                 " x " + text::grouped_whole(skyroute::kRunwayWidthFt) +
+                                 " ft): a column is " + text::grouped_whole(along_ft) +
+                                 " ft along, a row " + text::grouped_whole(across_ft) +
+                                 " ft across"};
   text::Grid ends(1, kPlotColumns + 4);
   ends.write(0, threshold, "THR");
   ends.write(0, far_end - 2, "END");

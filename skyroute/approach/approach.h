@@ -2,8 +2,8 @@
 
 namespace skyroute {
 
-// One final-approach cycle in the runway frame (distance to the aim point 750 feet beyond the
-// threshold, positive before it; lateral offset positive to the right). Moves the aircraft
+// One final-approach cycle in the runway frame of runway.h (distance to the aim point beyond
+// the threshold, positive before it; lateral offset positive to the right). Moves the aircraft
 // along and across the runway axis, sets the ILS deflections and the marker beacons, redraws
 // the cross-pointer, the MARKER lamp and, from 12,000 feet on, the runway picture and the
 // lateral arrow under it. On the runway it holds the heading on the runway heading.

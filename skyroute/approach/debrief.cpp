@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "console/number_format.h"
+#include "skyroute/approach/runway.h"
 #include "skyroute/core/state.h"
 
 namespace skyroute {
@@ -52,7 +54,7 @@ void fuselage_line() {
 void prepare_report_values() {
   State& s = state();
   s.short_highlight = s.touchdown_dist_ft > 0 ? 1.0f : 0.0f;
-  s.lateral_highlight = std::fabs(s.touchdown_lateral_ft) > 100 ? 1.0f : 0.0f;
+  s.lateral_highlight = std::fabs(s.touchdown_lateral_ft) > kRunwayHalfWidthFt ? 1.0f : 0.0f;
   s.distance_text = s.touchdown_dist_ft >= 0 ? "FEET SHORT OF RUNWAY" : "FEET INSIDE THE RUNWAY";
   s.side_text = s.touchdown_lateral_ft >= 0 ? "FEET TO RIGHT OF RUNWAY CENTERLINE"
                                             : "FEET TO LEFT OF RUNWAY CENTERLINE";
@@ -69,8 +71,9 @@ void success_screen() {
   landing_position_report(kLandingTitle);
   line("");
   line("YOUR AIRCRAFT CAME TO REST AT THE FOLLOWING POSITION :");
-  // From the threshold, which lies 750 feet before the aim point.
-  line_with_number("     ", std::trunc(750.0f - s.runway_dist_ft), "FEET INSIDE THE RUNWAY");
+  // From the threshold, which lies before the aim point.
+  line_with_number("     ", std::trunc(kThresholdDistFt - s.runway_dist_ft),
+                   "FEET INSIDE THE RUNWAY");
   line_with_number("     ", std::trunc(std::fabs(s.lateral_offset_ft)),
                    "FEET FROM RUNWAY CENTERLINE");
 }
@@ -170,8 +173,10 @@ void rolled_off_screen() {
   line(kNoDamage);
   landing_position_report(kLandingTitle);
   line("");
-  if (s.runway_dist_ft < -9750) line("YOU ROLLED PAST FAR END OF RUNWAY.");
-  if (std::fabs(s.lateral_offset_ft) > 100) line("YOU ROLLED THRU RUNWAY SIDE BORDERS.");
+  if (s.runway_dist_ft < kFarEndDistFt) line("YOU ROLLED PAST FAR END OF RUNWAY.");
+  if (std::fabs(s.lateral_offset_ft) > kRunwayHalfWidthFt) {
+    line("YOU ROLLED THRU RUNWAY SIDE BORDERS.");
+  }
 }
 
 void missed_approach_screen() {
@@ -241,7 +246,8 @@ void landing_position_report(std::string_view title) {
   line("");
   report_line(s.report_lateral_ft, s.side_text, s.lateral_highlight);
   line("");
-  line("--- SIZE OF RUNWAY IS 10,500 FEET X 200 FEET ---");
+  line("--- SIZE OF RUNWAY IS " + console::format_using("##,###", kRunwayLengthFt) + " FEET X " +
+       console::format_using("###", kRunwayWidthFt) + " FEET ---");
 }
 
 void clear_lower_screen() {

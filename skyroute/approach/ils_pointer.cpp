@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "skyroute/approach/runway.h"
 #include "skyroute/core/panel.h"
 #include "skyroute/core/state.h"
 
@@ -24,7 +25,7 @@ void draw_ils_pointers() {
   State& s = state();
   console::Console& c = con();
   // Over the threshold the needles freeze as last drawn.
-  if (s.prev_runway_dist_ft <= 750.0f) return;
+  if (s.prev_runway_dist_ft <= kThresholdDistFt) return;
   const std::string cross(1, static_cast<char>(console::kBoxCross));
   const std::string cross_line(kNeedleLength, static_cast<char>(console::kBoxCross));
   c.set_color(7, 0);

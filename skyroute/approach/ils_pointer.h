@@ -7,7 +7,7 @@ namespace skyroute {
 
 // Reads loc_needle, gs_needle, loc_needle_prev, gs_needle_prev, prev_runway_dist_ft.
 // Writes loc_needle_prev, gs_needle_prev. Erases the needles drawn last and draws the new
-// ones in normal colours; from 750 feet before the aim point on it draws nothing.
+// ones in normal colours; from the threshold on it draws nothing.
 void draw_ils_pointers();
 
 }  // namespace skyroute

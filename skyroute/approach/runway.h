@@ -2,7 +2,8 @@
 // The runway and its instrument landing system in the runway frame the final approach is
 // flown in: distances along the centreline to the aim point (positive before it), lateral
 // offsets from the centreline (positive to the right). Shared by the approach and touchdown
-// steps and by the landing report, which draws them.
+// steps, the ILS display and the debrief, and by the help, the logbook and the landing report,
+// which quote or draw them.
 
 namespace skyroute {
 
@@ -22,5 +23,6 @@ inline constexpr float kThresholdDistFt = 750;
 inline constexpr float kRunwayLengthFt = 10500;
 inline constexpr float kFarEndDistFt = kThresholdDistFt - kRunwayLengthFt;  // -9,750
 inline constexpr float kRunwayHalfWidthFt = 100;
+inline constexpr float kRunwayWidthFt = 2 * kRunwayHalfWidthFt;  // 200
 
 }  // namespace skyroute

@@ -81,8 +81,8 @@ struct State {
   // ---- Flight model
   float rollout_speed_fps = 0;  // speed during the reverse-thrust deceleration, feet/second
 
-  // ---- Approach and landing (runway frame: distance to the aim point 750 feet beyond the
-  // threshold, positive before it; lateral offset positive to the right)
+  // ---- Approach and landing (runway frame, see skyroute/approach/runway.h: distance to the
+  // aim point beyond the threshold, positive before it; lateral offset positive to the right)
   float marker_lamp = 0;             // MARKER lamp lit: gate lamp in cruise, beacons on final
   float prev_runway_dist_ft = 0;     // distance to the aim point at the end of the last cycle
   float prev_lateral_offset_ft = 0;  // lateral offset at the end of the last cycle, feet
