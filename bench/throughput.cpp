@@ -146,9 +146,9 @@ SkyrouteCruise& skyroute_phase(bool final_approach) {
     s.altitude_ft = 1900;
     s.prev_runway_dist_ft = skyroute::kApproachEntryDistFt;
     s.prev_lateral_offset_ft = 0;
-    s.flaps_pos = 12;
-    s.wheels_pos = 12;
-    s.throttle_pos = 4;
+    s.flaps_pos = skyroute::kDown;
+    s.wheels_pos = skyroute::kDown;
+    s.throttle_pos = skyroute::kThrottleClimb;
     s.pitch_deg = -3;
     s.pitch_marker = 3;
   }

@@ -29,19 +29,19 @@ void reset_state() {
 void set_initial_values() {
   State& s = the_state;
   s.drift_direction = -1;
-  s.fuel_lb = 200000;
+  s.fuel_lb = kStartFuelLb;
   s.fuel_pct = 0;  // stays 0 until the first fuel burn
   s.heading_deg = 75;
   s.airspeed_kt = 0;
   s.vertical_speed_fpm = 0;
   s.altitude_ft = 0;
   s.vhf_readout = 77;
-  s.throttle_pos = 6;
+  s.throttle_pos = kThrottleIdle;
   s.pitch_deg = 0;
   s.pitch_marker = 2;
-  s.flaps_pos = 11;
-  s.wheels_pos = 13;
-  s.brake_pos = 11;
+  s.flaps_pos = kUp;
+  s.wheels_pos = kDown;
+  s.brake_pos = kUp;
   s.symbol_col = 40;
   s.prev_symbol_col = 40;
   s.horizon_row = 9;

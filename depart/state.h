@@ -17,13 +17,19 @@
 namespace depart {
 
 // Lever positions the steps compare with (see the fields below).
-inline constexpr float kUp = 11;            // flaps, wheels
+inline constexpr float kUp = 11;    // flaps, wheels; the brake SET
+inline constexpr float kDown = 13;  // flaps, wheels; the brake released
+inline constexpr float kThrottleMax = 1;
 inline constexpr float kThrottleClimb = 4;  // climb thrust
+inline constexpr float kThrottleIdle = 6;
 
 // The runway: its length and the edges either side of the centre line.
 inline constexpr float kRunwayLengthFt = 10500;
 inline constexpr float kRunwayHalfWidthFt = 100;
 inline constexpr float kRunwayWidthFt = 2 * kRunwayHalfWidthFt;  // 200
+
+// The fuel on board at the start, pounds.
+inline constexpr float kStartFuelLb = 200000;
 
 struct State {
   // ---- Aircraft and panel

@@ -51,9 +51,9 @@ TEST(Findings, GoAroundInTheTouchdownCycleIsDropped) {
   s.stall_flag = 1;
   s.flare_altitude_ft = 40;
   s.vertical_speed_fpm = -300;
-  s.throttle_pos = 6;
-  s.flaps_pos = 12;
-  s.wheels_pos = 12;
+  s.throttle_pos = skyroute::kThrottleIdle;
+  s.flaps_pos = skyroute::kDown;
+  s.wheels_pos = skyroute::kDown;
   s.prev_runway_dist_ft = 500;
   s.prev_lateral_offset_ft = 0;
   s.crosswind_kt = 0;

@@ -40,13 +40,17 @@ std::string skyroute_violation() {
   if (s.rudder_col != 40.0f + 2.0f * s.rudder_pos) {
     return broken("rudder_col = 40 + 2 x rudder_pos", s.rudder_col);
   }
-  if (!whole_within(s.throttle_pos, 1.0f, 7.0f))
-    return broken("throttle_pos within 1..7", s.throttle_pos);
+  if (!whole_within(s.throttle_pos, skyroute::kThrottleMax, skyroute::kThrottleReverse))
+    return broken("throttle_pos within MAX..REV", s.throttle_pos);
   if (!(s.pitch_deg >= -40.0f && s.pitch_deg <= 40.0f)) {
     return broken("pitch_deg within -40..+40", s.pitch_deg);
   }
-  if (!lever(s.flaps_pos, 10.0f, 12.0f)) return broken("flaps_pos 10 or 12", s.flaps_pos);
-  if (!lever(s.wheels_pos, 10.0f, 12.0f)) return broken("wheels_pos 10 or 12", s.wheels_pos);
+  if (!lever(s.flaps_pos, skyroute::kUp, skyroute::kDown)) {
+    return broken("flaps_pos up or down", s.flaps_pos);
+  }
+  if (!lever(s.wheels_pos, skyroute::kUp, skyroute::kDown)) {
+    return broken("wheels_pos up or down", s.wheels_pos);
+  }
   if (!std::isfinite(s.airspeed_kt)) return broken("airspeed_kt finite", s.airspeed_kt);
   if (!std::isfinite(s.vertical_speed_fpm)) {
     return broken("vertical_speed_fpm finite", s.vertical_speed_fpm);
@@ -56,12 +60,19 @@ std::string skyroute_violation() {
 
 std::string depart_violation() {
   const depart::State& s = depart::state();
-  if (!(s.throttle_pos == 1.0f || s.throttle_pos == 4.0f || s.throttle_pos == 6.0f)) {
-    return broken("throttle_pos 1, 4 or 6", s.throttle_pos);
+  if (!(s.throttle_pos == depart::kThrottleMax || s.throttle_pos == depart::kThrottleClimb ||
+        s.throttle_pos == depart::kThrottleIdle)) {
+    return broken("throttle_pos MAX, climb or IDLE", s.throttle_pos);
   }
-  if (!lever(s.flaps_pos, 11.0f, 13.0f)) return broken("flaps_pos 11 or 13", s.flaps_pos);
-  if (!lever(s.wheels_pos, 11.0f, 13.0f)) return broken("wheels_pos 11 or 13", s.wheels_pos);
-  if (!lever(s.brake_pos, 11.0f, 13.0f)) return broken("brake_pos 11 or 13", s.brake_pos);
+  if (!lever(s.flaps_pos, depart::kUp, depart::kDown)) {
+    return broken("flaps_pos up or down", s.flaps_pos);
+  }
+  if (!lever(s.wheels_pos, depart::kUp, depart::kDown)) {
+    return broken("wheels_pos up or down", s.wheels_pos);
+  }
+  if (!lever(s.brake_pos, depart::kUp, depart::kDown)) {
+    return broken("brake_pos set or released", s.brake_pos);
+  }
   if (!whole_within(s.pitch_deg / 10.0f, -6.0f, 6.0f)) {
     return broken("pitch_deg a multiple of 10 within -60..+60", s.pitch_deg);
   }

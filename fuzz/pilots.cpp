@@ -13,12 +13,12 @@ std::string depart_pilot(double temper) {
   if (!s.brake_released) return "B";
   if (s.airborne) {
     if (s.altitude_ft < static_cast<float>(temper * 1500)) return "";
-    if (s.wheels_pos != 11) return "W";
-    if (s.flaps_pos != 11) return "L";
-    if (s.throttle_pos != 4) return "S";
+    if (s.wheels_pos != depart::kUp) return "W";
+    if (s.flaps_pos != depart::kUp) return "L";
+    if (s.throttle_pos != depart::kThrottleClimb) return "S";
     return "";
   }
-  if (s.throttle_pos != 1) return "F";
+  if (s.throttle_pos != depart::kThrottleMax) return "F";
   if (!s.flaps_lowered) return "L";
   if (s.airspeed_kt <= 50) return "";
   // Steer back towards the centre line: right of it (positive offset) means a lower heading.
@@ -32,9 +32,9 @@ std::string depart_pilot(double temper) {
 std::string skyroute_pilot(double temper) {
   const skyroute::State& s = skyroute::state();
   if (s.approach_mode != 1) return "";
-  if (s.on_ground == 1) return s.throttle_pos == 7 ? "" : "Q";
-  if (s.wheels_pos != 12 && temper <= 0.9) return "W";
-  if (s.flaps_pos != 12) return "L";
+  if (s.on_ground == 1) return s.throttle_pos == skyroute::kThrottleReverse ? "" : "Q";
+  if (s.wheels_pos != skyroute::kDown && temper <= 0.9) return "W";
+  if (s.flaps_pos != skyroute::kDown) return "L";
   // Back towards the centre line against the crosswind drift, one degree at a time: right of
   // it (positive offset) the nose turns left of the runway heading.
   float off = s.heading_deg - s.tuned_runway_heading_deg;
@@ -44,7 +44,7 @@ std::string skyroute_pilot(double temper) {
   if (off > wanted_off) return ",";
   if (off < wanted_off) return ".";
   if (s.altitude_ft < static_cast<float>(20 + 120 * temper)) {
-    if (s.throttle_pos != 6) return "S";
+    if (s.throttle_pos != skyroute::kThrottleIdle) return "S";
     return s.pitch_deg == 1 ? "" : "6";
   }
   // About three degrees nose down follows the glide path; the needle corrects it.

@@ -8,16 +8,13 @@
 #include "depart/depart.h"
 #include "depart/state.h"
 #include "help/help.h"
+#include "skyroute/core/startup.h"
 #include "skyroute/core/state.h"
 #include "skyroute/skyroute.h"
 
 namespace help {
 
 namespace {
-
-// The fuel each program starts with, pounds (their start-ups set it).
-constexpr double kDepartStartFuelLb = 200000;
-constexpr double kSkyrouteStartFuelLb = 195480;
 
 // The first screen row that holds `mark`, without its surrounding blanks; "" when none.
 std::string row_with(const console::Console& console, std::string_view mark) {
@@ -42,7 +39,7 @@ void summarize_depart(const console::Console& console, console::FlightSummary& s
       summary.ending = ending;
     }
   }
-  summary.fuel_used_lb = kDepartStartFuelLb - depart::state().fuel_lb;
+  summary.fuel_used_lb = double{depart::kStartFuelLb} - depart::state().fuel_lb;
 }
 
 void summarize_skyroute(const console::Console& console, console::FlightSummary& summary) {
@@ -70,7 +67,7 @@ void summarize_skyroute(const console::Console& console, console::FlightSummary&
     summary.vertical_speed_fpm = s.touchdown_vertical_speed_fpm;
     summary.airspeed_kt = s.touchdown_airspeed_kt;
   }
-  summary.fuel_used_lb = kSkyrouteStartFuelLb - s.fuel_lb;
+  summary.fuel_used_lb = double{skyroute::kStartFuelLb} - s.fuel_lb;
 }
 
 }  // namespace

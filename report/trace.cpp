@@ -73,7 +73,7 @@ Sample common_sample(const State& s, float down) {
 
 Sample depart_sample() {
   const depart::State& s = depart::state();
-  Sample sample = common_sample(s, 13);
+  Sample sample = common_sample(s, depart::kDown);
   sample.phase = s.airborne       ? Phase::kClimbOut
                  : s.roll_started ? Phase::kTakeoffRoll
                                   : Phase::kBriefing;
@@ -82,7 +82,7 @@ Sample depart_sample() {
 
 Sample skyroute_sample() {
   const skyroute::State& s = skyroute::state();
-  Sample sample = common_sample(s, 12);
+  Sample sample = common_sample(s, skyroute::kDown);
   sample.phase = s.on_ground == 1       ? Phase::kRollOut
                  : s.approach_mode == 1 ? Phase::kFinalApproach
                                         : Phase::kCruise;

@@ -122,8 +122,8 @@ void flared_too_high_screen() {
 
 void flared_a_little_high_screen() {
   const State& s = state();
-  const bool wheels_up = s.wheels_pos == 10;
-  const bool wheels_down = s.wheels_pos == 12;
+  const bool wheels_up = s.wheels_pos == kUp;
+  const bool wheels_down = s.wheels_pos == kDown;
   con().clear_screen();
   if (wheels_up) line(kCrashHeadline);
   if (wheels_down) line(kMinorCrashHeadline);

@@ -28,7 +28,7 @@ void flare_rules() {
     s.flare_altitude_ft = s.altitude_ft;
     s.stall_flag = 1;
   }
-  if (s.throttle_pos == 6) {
+  if (s.throttle_pos == kThrottleIdle) {
     s.pitch_deg = 1;
     s.pitch_marker = 1;
     s.vertical_speed_fpm = -300;
@@ -86,7 +86,7 @@ void judge_touchdown() {
     end_flight(4);
   } else if (s.flare_altitude_ft > 80) {
     end_flight(5);
-  } else if (s.wheels_pos == 10) {
+  } else if (s.wheels_pos == kUp) {
     end_flight(6);
   } else if (s.touchdown_dist_ft > 0 || s.touchdown_dist_ft < -kRunwayLengthFt ||
              std::fabs(s.touchdown_lateral_ft) > kRunwayHalfWidthFt) {

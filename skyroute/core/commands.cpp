@@ -13,7 +13,7 @@ namespace {
 // not be a multiple of five: raising the flaps does not realign it.
 void pitch_step(float direction) {
   State& s = state();
-  const float step = s.flaps_pos == 12.0f ? 1.0f : 5.0f;
+  const float step = s.flaps_pos == kDown ? 1.0f : 5.0f;
   s.pitch_deg += direction * step;
   if (s.pitch_deg > 40.0f) s.pitch_deg = 40.0f;
   if (s.pitch_deg < -40.0f) s.pitch_deg = -40.0f;
@@ -40,7 +40,7 @@ float prompt_number(std::string_view prompt) {
 }
 
 float toggle_lever(float pos) {
-  return pos == 10.0f ? 12.0f : 10.0f;
+  return pos == kUp ? kDown : kUp;
 }
 
 }  // namespace
@@ -59,13 +59,13 @@ void apply_key(const std::string& key) {
   if (key.size() != 1) return;
   switch (key[0]) {
     case 'F':  // more thrust; from REV straight to IDLE
-      s.throttle_pos = std::fmax(s.throttle_pos - 1.0f, 1.0f);
+      s.throttle_pos = std::fmax(s.throttle_pos - 1.0f, kThrottleMax);
       break;
     case 'S':  // less thrust, never as far as REV
-      s.throttle_pos = std::fmin(s.throttle_pos + 1.0f, 6.0f);
+      s.throttle_pos = std::fmin(s.throttle_pos + 1.0f, kThrottleIdle);
       break;
     case 'Q':  // reverse thrust, on the runway only
-      if (s.on_ground == 1.0f) s.throttle_pos = 7.0f;
+      if (s.on_ground == 1.0f) s.throttle_pos = kThrottleReverse;
       break;
     case ',':
       s.rudder_pos = std::fmax(s.rudder_pos - 1.0f, -4.0f);

@@ -42,7 +42,7 @@ void time_step() {
 
   turn_step();
   rudder_marker_step();
-  if (s.throttle_pos == 7.0f) {
+  if (s.throttle_pos == kThrottleReverse) {
     reverse_thrust_step();
   } else {
     airspeed_step();

@@ -76,18 +76,18 @@ void set_initial_state() {
   s.go_around_mode = 0.0f;
   s.fix_segment_flag = 0.0f;
 
-  s.fuel_lb = 195480.0f;
+  s.fuel_lb = kStartFuelLb;
   s.fuel_pct = 63.0f;
   s.heading_deg = 75.0f;
   s.airspeed_kt = 380.0f;
   s.vertical_speed_fpm = 6704.0f;
   s.altitude_ft = 1900.0f;
   s.vhf_readout = 77.0f;
-  s.throttle_pos = 4.0f;
+  s.throttle_pos = kThrottleClimb;
   s.pitch_deg = 10.0f;
   s.pitch_marker = 1.0f;
-  s.flaps_pos = 10.0f;
-  s.wheels_pos = 10.0f;
+  s.flaps_pos = kUp;
+  s.wheels_pos = kUp;
   s.rudder_pos = 0.0f;
   s.rudder_col = 40.0f;
   s.prev_airspeed_kt = 380.0f;

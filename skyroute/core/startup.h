@@ -5,6 +5,10 @@
 
 namespace skyroute {
 
+// The fuel on board at the start, pounds: what DEPART's climb-out leaves, as SKYROUTE takes it
+// over.
+inline constexpr float kStartFuelLb = 195480;
+
 // Runs the whole start-up, ending with the panel drawn. Resets the state first, so every
 // quantity not given a start value is 0 or empty.
 void start_up();

@@ -20,6 +20,14 @@ inline constexpr int kStations = 16;
 inline constexpr int kWindBands = 11;  // bands of 4,000 feet; band 10 is 40,000 feet and above
 inline constexpr int kPanelLabels = 29;
 
+// Lever positions the steps compare with (see the fields below).
+inline constexpr float kUp = 10;    // flaps, wheels
+inline constexpr float kDown = 12;  // flaps, wheels
+inline constexpr float kThrottleMax = 1;
+inline constexpr float kThrottleClimb = 4;  // climb thrust, as DEPART hands over
+inline constexpr float kThrottleIdle = 6;
+inline constexpr float kThrottleReverse = 7;
+
 struct State {
   // ---- Aircraft
   float fuel_lb = 0;             // fuel on board, pounds, never below 0

@@ -60,7 +60,7 @@ void airspeed_step() {
   State& s = state();
   s.airspeed_kt = 800.0f - s.throttle_pos * 100.0f;
   s.airspeed_kt = s.airspeed_kt - 2.0f * s.pitch_deg;
-  if (s.flaps_pos != 10.0f) s.airspeed_kt = s.airspeed_kt / 3.0f + 20.0f;
+  if (s.flaps_pos != kUp) s.airspeed_kt = s.airspeed_kt / 3.0f + 20.0f;
 }
 
 void reverse_thrust_step() {
