@@ -76,7 +76,7 @@ Entry takeoff_cycle(Entry entry) {
   }
   // Roll.
   if (!s.roll_started) start_roll();
-  s.acceleration_fps2 = (118 - 18 * s.throttle_pos) * 0.04028f;
+  s.acceleration_fps2 = roll_acceleration_fps2(s.throttle_pos);
   roll_step();
 
   // Lifted off in an earlier cycle: the climb begins.
@@ -86,14 +86,14 @@ Entry takeoff_cycle(Entry entry) {
   }
   // Off a side or past the end of the runway; tested before the rotation.
   if (s.runway_dist_ft > kRunwayLengthFt || std::fabs(s.lateral_offset_ft) > kRunwayHalfWidthFt) {
-    fail(2);
+    fail(kOffRunway);
     return Entry::kTop;
   }
   // Rotation: only +10 at 150 knots or more lifts off, and only with the flaps lowered;
   // without them the aircraft rolls on.
   if (s.pitch_deg > 0) {
     if (s.airspeed_kt < kRotationSpeedKt || s.pitch_deg > kLiftOffPitchDeg) {
-      fail(1);
+      fail(kTailStrike);
       return Entry::kTop;
     }
     if (s.flaps_lowered) {

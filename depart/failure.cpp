@@ -55,7 +55,7 @@ void show_takeoff_failure() {
   print_at(11, 30, "*** TAKEOFF FAILED***", true);
   print_line("");
   print_line("");
-  if (s.failure_kind == 1) {
+  if (s.failure_kind == kTailStrike) {
     tail_strike_texts();
   } else if (s.runway_dist_ft > kRunwayLengthFt) {
     past_the_end_texts();

@@ -4,8 +4,8 @@
 
 namespace depart {
 
-// Shows the message for failure_kind (1 tail strike, 2 off the side or past the end of the
-// runway) and ends the program; the caller returns at once.
+// Shows the message for failure_kind (kTailStrike, or kOffRunway: off the side or past the end
+// of the runway) and ends the program; the caller returns at once.
 // Reads failure_kind, runway_dist_ft, flaps_lowered.
 void show_takeoff_failure();
 

@@ -15,7 +15,15 @@ constexpr float kRunwayTrackRad = 1.3089006f;  // 075 in radians, 75 × 0.017452
 constexpr float kKtPerFps = 0.5907442f;
 constexpr float kClimbFactor = 101.58f;  // feet per minute per knot of airspeed along the path
 constexpr float kDriftIntervalS = 18;
+// Thrust in per cent of full thrust: 118 less 18 a lever position, 100 at MAX (1).
+constexpr float kThrustPctAtLeverZero = 118;
+constexpr float kThrustPctPerLeverStep = 18;
+constexpr float kFps2PerThrustPct = 0.04028f;  // 4.028 ft/s² at full thrust
 }  // namespace
+
+float roll_acceleration_fps2(float throttle_pos) {
+  return (kThrustPctAtLeverZero - kThrustPctPerLeverStep * throttle_pos) * kFps2PerThrustPct;
+}
 
 void burn_fuel() {
   State& s = state();

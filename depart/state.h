@@ -31,6 +31,10 @@ inline constexpr float kRunwayWidthFt = 2 * kRunwayHalfWidthFt;  // 200
 // The fuel on board at the start, pounds.
 inline constexpr float kStartFuelLb = 200000;
 
+// What failure_kind holds once the takeoff has failed.
+inline constexpr float kTailStrike = 1;
+inline constexpr float kOffRunway = 2;  // off a side or past the end
+
 struct State {
   // ---- Aircraft and panel
   float fuel_lb = 0;             // fuel on board, pounds; no lower limit
@@ -80,7 +84,7 @@ struct State {
   float prev_symbol_col = 0;    // column where the aircraft symbol was drawn last
 
   // ---- Endings
-  float failure_kind = 0;  // 1 = tail strike, 2 = left the runway or ran out of it
+  float failure_kind = 0;  // 0 = none, kTailStrike, kOffRunway
 
   // ---- Timing and input
   std::string clock_text;        // this cycle's clock reading, "HH:MM:SS"

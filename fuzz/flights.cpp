@@ -119,9 +119,9 @@ void run_depart(console::Console& console, std::int64_t max_cycles, AfterCycle a
     return;  // the ending stays the hand-over
   }
   const float kind = depart::state().failure_kind;
-  result.ending = kind == 1   ? "DEPART tail strike"
-                  : kind == 2 ? "DEPART off the runway"
-                              : "DEPART aborted";
+  result.ending = kind == depart::kTailStrike  ? "DEPART tail strike"
+                  : kind == depart::kOffRunway ? "DEPART off the runway"
+                                               : "DEPART aborted";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "help/help.h"
 #include "help/page.h"
 #include "skyroute/approach/runway.h"
+#include "skyroute/approach/touchdown.h"
 #include "skyroute/core/stations.h"
 #include "skyroute/flight/gate.h"
 #include "text/numbers.h"
@@ -128,8 +129,11 @@ PageText landing_page() {
       {"Wheels down (W) and flaps down (L) in good time: the flaps slow the aircraft and make "
        "the pitch steps 1 degree.",
        "Follow the needles down the glide path. Thrust to IDLE (S) before the flare.",
-       "At 80 feet or lower, press 6: the flare, nose up 1 degree. At IDLE the aircraft then "
-       "sinks 300 feet a minute, with more thrust 1,800.",
+       "At " + text::plain_number(kFlareHighestFt) +
+           " feet or lower, press 6: the flare, nose up 1 degree. At IDLE the aircraft then "
+           "sinks " +
+           text::plain_number(-kFlareSinkIdleFpm) + " feet a minute, with more thrust " +
+           text::plain_number(-kFlareSinkThrustFpm) + ".",
        "Touch down with the nose at 0 or 1 degree and the wheels down, past the threshold, "
        "before the far end (the runway is " +
            text::plain_number(kRunwayLengthFt) + " feet long) and within " +
@@ -137,9 +141,10 @@ PageText landing_page() {
        "On the runway press Q for reverse thrust, which brings the aircraft to a stop. "
        "Rolling past the far end is an improper landing."});
   page.line().wrapped(
-      "A flare begun above 80 feet is a crash (up to 100 feet with the wheels down, a minor "
-      "one); touching down without a flare is an improper landing. G goes around: the "
-      "flight ends there.",
+      "A flare begun above " + text::plain_number(kFlareHighestFt) + " feet is a crash (up to " +
+          text::plain_number(kFlareMinorCrashFt) +
+          " feet with the wheels down, a minor one); touching down without a flare is an "
+          "improper landing. G goes around: the flight ends there.",
       " ", " ");
   return page;
 }

@@ -6,6 +6,7 @@
 
 #include "console/testing/screen_fixture.h"
 #include "depart/panel.h"
+#include "depart/roll_model.h"
 #include "depart/runway_view.h"
 #include "depart_test_support.h"
 
@@ -78,7 +79,7 @@ TEST_F(CycleTest, BrakeReleaseStartsTheRollInTheSameCycle) {
   cycle(Entry::kView, "B");
   EXPECT_TRUE(s.roll_started);
   EXPECT_EQ(s.last_drift_clock_s, 28740);
-  EXPECT_EQ(s.acceleration_fps2, (118 - 18 * 6.0f) * 0.04028f);  // still at idle
+  EXPECT_EQ(s.acceleration_fps2, roll_acceleration_fps2(kThrottleIdle));  // still at idle
   // The next pass draws the first light row, which erases row 24 under the runway.
   EXPECT_EQ(cycle(Entry::kView), Entry::kView);
   EXPECT_EQ(row_trimmed(screen(), 11).substr(37, 6), "______");

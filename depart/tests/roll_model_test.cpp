@@ -19,7 +19,7 @@ class RollTest : public DepartTest {
   }
   // One roll step at full thrust with the clock standing at the roll start (no disturbance).
   void full_thrust_step(float dt_s) {
-    s.acceleration_fps2 = (118 - 18 * 1.0f) * 0.04028f;
+    s.acceleration_fps2 = roll_acceleration_fps2(kThrottleMax);
     s.dt_s = dt_s;
     roll_step();
   }
@@ -46,7 +46,7 @@ TEST_F(RollTest, FromStandstillAtMaxWithOneSecondSteps) {
 }
 
 TEST_F(RollTest, AtIdleTheAircraftCreeps) {
-  s.acceleration_fps2 = (118 - 18 * 6.0f) * 0.04028f;
+  s.acceleration_fps2 = roll_acceleration_fps2(kThrottleIdle);
   s.dt_s = 1;
   roll_step();
   roll_step();

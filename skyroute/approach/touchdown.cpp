@@ -31,13 +31,13 @@ void flare_rules() {
   if (s.throttle_pos == kThrottleIdle) {
     s.pitch_deg = 1;
     s.pitch_marker = 1;
-    s.vertical_speed_fpm = -300;
+    s.vertical_speed_fpm = kFlareSinkIdleFpm;
   } else if (s.pitch_deg < 2) {
-    s.vertical_speed_fpm = -1800;
+    s.vertical_speed_fpm = kFlareSinkThrustFpm;
   } else {
     s.pitch_deg = 2;
     s.pitch_marker = 1;
-    s.vertical_speed_fpm = -1800;
+    s.vertical_speed_fpm = kFlareSinkThrustFpm;
   }
 }
 
@@ -82,9 +82,9 @@ void judge_touchdown() {
     end_flight(3);
   } else if (s.stall_flag == 0) {
     end_flight(8);
-  } else if (s.flare_altitude_ft > 100) {
+  } else if (s.flare_altitude_ft > kFlareMinorCrashFt) {
     end_flight(4);
-  } else if (s.flare_altitude_ft > 80) {
+  } else if (s.flare_altitude_ft > kFlareHighestFt) {
     end_flight(5);
   } else if (s.wheels_pos == kUp) {
     end_flight(6);

@@ -13,6 +13,10 @@
 
 namespace skyroute {
 
+namespace {
+constexpr float kFuelLbPerPct = 3120;  // 1 per cent of 312,000 pounds
+}  // namespace
+
 void main_cycle() {
   while (!con().ended()) {
     con().begin_cycle();
@@ -38,7 +42,7 @@ void time_step() {
   // The engines burn 13 pounds a second at MAX down to 7 at REV, and run on an empty tank.
   s.fuel_lb = s.fuel_lb - (14.0f - s.throttle_pos) * s.dt_s;
   if (s.fuel_lb < 0.0f) s.fuel_lb = 0.0f;
-  s.fuel_pct = s.fuel_lb / 3120.0f;
+  s.fuel_pct = s.fuel_lb / kFuelLbPerPct;
 
   turn_step();
   rudder_marker_step();
