@@ -1,10 +1,13 @@
 #include "fuzz/random_feed.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "console/clock.h"
 #include "console/keys.h"
+#include "skyroute/core/stations.h"
 
 namespace soak {
 
@@ -35,6 +38,15 @@ constexpr std::array<std::string_view, 16> kEdgeNumbers = {
 constexpr std::array<std::string_view, 16> kGarbage = {
     "abc",    "1.2.3", "--1", "+",   ".",   "e",   "1e", "1e+",
     " 12 3 ", "0x1F",  "inf", "nan", "1,5", "+-2", "..", "12a"};
+
+// A station's frequency as a pilot types it: "115.9".
+std::string frequency_text(std::size_t station) {
+  char text[16];
+  const auto result =
+      std::to_chars(text, text + sizeof text, skyroute::kStationTable[station].freq_mhz,
+                    std::chars_format::fixed, 1);
+  return std::string(text, result.ptr);
+}
 
 }  // namespace
 
@@ -125,11 +137,8 @@ std::string RandomFeed::random_number_text() {
 }
 
 std::string RandomFeed::typed_line() {
-  static constexpr std::array<std::string_view, 16> kFrequencies = {
-      "115.9", "113.8", "112.7", "117.7", "117.8", "112.2", "117.4", "115.5",
-      "116.4", "113.6", "116.9", "117.0", "112.3", "117.9", "115.7", "112.8"};
   const std::uint64_t kind = rng_.below(100);
-  if (kind < 20) return std::string(kFrequencies[rng_.below(kFrequencies.size())]);
+  if (kind < 20) return frequency_text(rng_.below(std::size(skyroute::kStationTable)));
   if (kind < 35) return std::to_string(static_cast<int>(rng_.below(720)) - 360);  // radials
   if (kind < 55) return random_number_text();
   if (kind < 63) return std::string(kEdgeNumbers[rng_.below(kEdgeNumbers.size())]);
