@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/testing/decimal_comma_locale.h"
+#include "console/testing/temporary_folder.h"
 #include "report/trace.h"
 #include "skyroute/core/stations.h"
 
@@ -128,22 +129,13 @@ int xmllint_status(const std::filesystem::path& path) {
 
 class TempFolder {
  public:
-  TempFolder()
-      : path_(std::filesystem::temp_directory_path() /
-              ("report-export-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
   std::filesystem::path file(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
-    return path_ / name;
+    std::ofstream(folder_ / name, std::ios::binary) << text;
+    return folder_ / name;
   }
 
  private:
-  std::filesystem::path path_;
+  console::testing::TemporaryFolder folder_{"airliner-export"};
 };
 
 TEST(CsvExport, QuotesOnlyTheFieldsThatNeedIt) {
@@ -288,7 +280,7 @@ TEST(GpxExport, CruiseFromTheStartToTheCapture) {
 }
 
 TEST(GpxExport, ValidAgainstTheSchema) {
-  if (!have_xmllint()) GTEST_SKIP() << "xmllint is not installed";
+  ASSERT_TRUE(have_xmllint()) << "xmllint is not installed (scripts/test installs it)";
   const TempFolder folder;
   for (const char* name : kReferenceFlights) {
     const std::string gpx = written(report::write_gpx, replayed(name));

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "console/testing/headless_process.h"
+#include "console/testing/scoped_environment.h"
+#include "console/testing/temporary_folder.h"
 #include "console/testing/text_fixture.h"
 #include "logbook/logbook.h"
 #include "report/export.h"
@@ -185,8 +187,10 @@ TEST(LandingReport, ACrashAtTheTouchdownShowsOnlyTheTouchdown) {
   for (std::string line; std::getline(plan_file, line);) {
     if (line != "key 6") plan += line + "\n";
   }
-  const fs::path path = fs::path(::testing::TempDir()) / "no_flare.flight.txt";
-  fs::remove(path);  // the recorder never writes over a file
+  // Its own logbook too: the flight is logged as it ends.
+  const console::testing::TemporaryFolder dir("airliner-report");
+  const console::testing::ScopedEnvironment data_home("XDG_DATA_HOME", dir.string());
+  const fs::path path = dir / "no_flare.flight.txt";
   const BatchRun flown =
       run_batch(DEPART_EXECUTABLE, {"--headless", "--start", "14:45:48", "--record", path.string()},
                 plan + "status\n");
@@ -208,10 +212,10 @@ TEST(LandingReport, ACrashAtTheTouchdownShowsOnlyTheTouchdown) {
   EXPECT_LT(flight.landing->touchdown_pitch_deg, 0);
 }
 
-// The first `count` lines of a recording: a flight the recorder lost the rest of.
-fs::path cut_recording(const std::string& name, std::size_t count) {
+// The first `count` lines of a recording, in `dir`: a flight the recorder lost the rest of.
+fs::path cut_recording(const fs::path& dir, const std::string& name, std::size_t count) {
   std::ifstream in(fixture(name));
-  const fs::path path = fs::path(::testing::TempDir()) / (name + "_cut.flight.txt");
+  const fs::path path = dir / (name + "_cut.flight.txt");
   std::ofstream out(path);
   std::string line;
   for (std::size_t i = 0; i < count && std::getline(in, line); ++i) out << line << "\n";
@@ -219,7 +223,8 @@ fs::path cut_recording(const std::string& name, std::size_t count) {
 }
 
 TEST(LandingReport, AFlightThatNeverReachedTheApproachGetsOneLine) {
-  const report::Flight flight = replayed(cut_recording("station_112_8", 200));
+  const console::testing::TemporaryFolder dir("airliner-report");
+  const report::Flight flight = replayed(cut_recording(dir.path(), "station_112_8", 200));
   EXPECT_FALSE(flight.complete);
   const std::string text = report::render_landing_report(flight, true);
   EXPECT_EQ(lines_of(text).size(), 1u) << text;
@@ -234,7 +239,8 @@ TEST(LandingReport, ARecordingCutShortOnTheApproachSaysSo) {
     long long cycle = 0;
     if (std::sscanf(line.c_str(), "%*1[ck] %lld", &cycle) == 1 && cycle >= 6900) break;
   }
-  const report::Flight flight = replayed(cut_recording("station_115_5", kept));
+  const console::testing::TemporaryFolder dir("airliner-report");
+  const report::Flight flight = replayed(cut_recording(dir.path(), "station_115_5", kept));
   EXPECT_FALSE(flight.complete);
   EXPECT_FALSE(flight.landing);
   const std::string text = report::render_landing_report(flight, false);
@@ -247,20 +253,11 @@ TEST(LandingReport, ARecordingCutShortOnTheApproachSaysSo) {
 // finds the recording, bad input gets one line and a non-zero status.
 class ReportCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::path(::testing::TempDir()) /
-        ("report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("LC_ALL");
-  }
-  fs::path dir_;
+  void SetUp() override { setenv("LC_ALL", "C", 1); }
+  void TearDown() override { unsetenv("LC_ALL"); }
+  console::testing::TemporaryFolder folder_{"airliner-report"};
+  const fs::path dir_ = folder_.path();
+  const console::testing::ScopedEnvironment data_home_{"XDG_DATA_HOME", dir_.string()};
 };
 
 TEST_F(ReportCommand, PrintsTheReportOfAFileAndOfALogbookFlight) {
