@@ -52,7 +52,7 @@ long long in_ms(Clock::duration d) {
 class TerminalPace : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!tmux_.available()) GTEST_SKIP() << "tmux is not installed";
+    if (!tmux_.available()) FAIL();  // the session has said why
     tmux_.start(80, 25, std::string(SKYROUTE_EXECUTABLE) + " --pace 1 --start 12:00:00; sleep 30");
   }
   TmuxSession tmux_;

@@ -1,7 +1,7 @@
 // DEPART and SKYROUTE in a real terminal (a tmux pane of their own) under what a user's
 // terminal does to a running flight: ending signals, a closed window, redirected input or
 // output, resizes down to a single cell, a suspension with Ctrl-Z, and terminal types and
-// locales that cannot show everything. Without tmux the tests are skipped.
+// locales that cannot show everything. Without tmux the tests fail.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -41,8 +41,8 @@ const std::vector<Mask> kCruiseReadouts = {
 // The VOR frequency prompt, typed input included.
 const Mask kVorPrompt = {15, 55, 14};
 
-#define SKIP_WITHOUT_TMUX(session) \
-  if (!(session).available()) GTEST_SKIP() << "tmux is not installed"
+#define RETURN_WITHOUT_TMUX(session) \
+  if (!(session).available()) return  // the session has failed the test
 
 // What /proc tells of one process.
 struct ProcessState {
@@ -173,7 +173,7 @@ TEST(TerminalRobustness, EndingSignalsRestoreTheTerminalWithinASecond) {
     for (const auto& ending : endings) {
       const std::string where = std::string(ending.name) + " in " + point.name;
       TmuxSession tmux;
-      SKIP_WITHOUT_TMUX(tmux);
+      RETURN_WITHOUT_TMUX(tmux);
       tmux.start(80, 25, recorded_run(tmux, point.command));
       ASSERT_TRUE(reach(tmux, point)) << where << ":\n" << tmux.capture();
       const int pid = std::stoi(tmux.read_file("pid"));
@@ -203,7 +203,7 @@ TEST(TerminalRobustness, EndingSignalsRestoreTheTerminalWithinASecond) {
 TEST(TerminalRobustness, ClosingTheTerminalLeavesNoProcessBehind) {
   for (const auto& point : mid_flight_points()) {
     TmuxSession tmux;
-    SKIP_WITHOUT_TMUX(tmux);
+    RETURN_WITHOUT_TMUX(tmux);
     tmux.start(80, 25, recorded_run(tmux, point.command));
     ASSERT_TRUE(reach(tmux, point)) << point.name << ":\n" << tmux.capture();
     const int pid = std::stoi(tmux.read_file("pid"));
@@ -260,7 +260,7 @@ TEST(TerminalRobustness, RefusesInOneLineWhatCannotBeAFullScreenTerminal) {
   const Program programs[] = {{"depart", kDepart}, {"skyroute", kSkyroute}};
 
   TmuxSession tmux;
-  SKIP_WITHOUT_TMUX(tmux);
+  RETURN_WITHOUT_TMUX(tmux);
   const std::string dir = tmux.dir().string() + "/";
   // All cases run one after the other in one pane; each leaves its files.
   std::string script = "stty -g > " + dir + "before\n";
@@ -322,7 +322,7 @@ TEST(TerminalRobustness, ResizesLeaveNoGarbageAndTheWholeScreenComesBack) {
   {
     const std::string where = "in the cruise";
     TmuxSession tmux;
-    SKIP_WITHOUT_TMUX(tmux);
+    RETURN_WITHOUT_TMUX(tmux);
     tmux.start(80, 25, recorded_run(tmux, kCruise));
     ASSERT_TRUE(tmux.wait_for_text("12:00:0")) << tmux.capture();
     const int pid = std::stoi(tmux.read_file("pid"));
@@ -341,7 +341,7 @@ TEST(TerminalRobustness, ResizesLeaveNoGarbageAndTheWholeScreenComesBack) {
     // At a prompt nothing moves: the screen must come back exactly as it was.
     const std::string where = "at the VOR prompt";
     TmuxSession tmux;
-    SKIP_WITHOUT_TMUX(tmux);
+    RETURN_WITHOUT_TMUX(tmux);
     tmux.start(80, 25, recorded_run(tmux, kCruise));
     ASSERT_TRUE(reach(tmux, mid_flight_points()[2])) << tmux.capture();
     const int pid = std::stoi(tmux.read_file("pid"));
@@ -365,7 +365,7 @@ TEST(TerminalRobustness, CtrlZAndFgBringTheWholeScreenBack) {
   for (const bool at_prompt : {false, true}) {
     const std::string where = at_prompt ? "at the VOR prompt" : "in the cruise";
     TmuxSession tmux;
-    SKIP_WITHOUT_TMUX(tmux);
+    RETURN_WITHOUT_TMUX(tmux);
     const std::string dir = tmux.dir().string() + "/";
     // An interactive shell with job control, as a user has.
     tmux.start(80, 25, "PS1='$ ' exec sh -i");
@@ -438,7 +438,7 @@ TEST(TerminalRobustness, CtrlZAndFgBringTheWholeScreenBack) {
 // line-drawing set and the arrow, which that set lacks here, as '^'.
 TEST(TerminalRobustness, TheCLocaleDrawsLinesInTheTerminalsOwnSet) {
   TmuxSession tmux;
-  SKIP_WITHOUT_TMUX(tmux);
+  RETURN_WITHOUT_TMUX(tmux);
   // One cycle a second: the first readouts stay on the screen for a whole second.
   tmux.start(80, 25, "unset LC_ALL LC_CTYPE; LANG=C " + kCruise + " --pace 1; sleep 30");
   std::string raw, shown;
