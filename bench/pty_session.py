@@ -67,25 +67,33 @@ class Session:
         return time.monotonic() - self.started
 
     def stop(self):
-        """Ends the program as Ctrl-C would and collects it."""
+        """Ends the program with SIGTERM, as a closing terminal or kill would, and collects it.
+        Returns the seconds from the signal to its end; None when it had to be killed."""
+        sent = time.monotonic()
         try:
             os.kill(self.pid, signal.SIGTERM)
         except ProcessLookupError:
             pass
-        end = time.monotonic() + 3
-        while time.monotonic() < end and self.read_until(time.monotonic() + 0.2):
+        took = None
+        while time.monotonic() < sent + 3:
             pid, _ = os.waitpid(self.pid, os.WNOHANG)
             if pid:
+                took = time.monotonic() - sent
                 break
-        try:
-            os.kill(self.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        try:
-            os.waitpid(self.pid, 0)
-        except ChildProcessError:
-            pass
+            # Its last output is read, so that it never waits on a full terminal.
+            if not self.read_until(time.monotonic() + 0.001):
+                time.sleep(0.0005)
+        if took is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            try:
+                os.waitpid(self.pid, 0)
+            except ChildProcessError:
+                pass
         os.close(self.fd)
+        return took
 
 
 def proc_figures(pid):

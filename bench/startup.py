@@ -7,6 +7,8 @@ is timed from just before the fork to the arrival of the piece of output after w
 terminal model shows exactly the screen the headless driver shows after the first cycle of the
 same flight: the whole panel with its first readouts. The peak resident memory (VmHWM) is read
 from /proc at that moment; the cruise measurement reads it again after its minute of flight.
+Then the program is sent SIGTERM in the wait after its first cycle, and timed until it has
+ended (the terminal given back).
 """
 
 import argparse
@@ -29,6 +31,7 @@ def main():
     want_text, want_attrs = headless_screen(args.program, "cycles 1\nscreen\nattrs", pace)
     times = []
     peaks = []
+    endings = []
     failed = 0
     for _ in range(args.runs):
         term = Terminal()
@@ -44,7 +47,9 @@ def main():
             return False
 
         session.read_until(time.monotonic() + 5, look)
-        session.stop()
+        # Ended in the wait that follows the first cycle.
+        ended = session.stop()
+        endings.append(ended * 1000 if ended is not None else float("inf"))
         if "t" in seen:
             times.append(seen["t"] * 1000)
             peaks.append(seen["peak"])
@@ -63,8 +68,13 @@ def main():
                 median < 50 and failed == 0))
     print(check("peak memory at the first panel %d kB of 10,240 kB: ratio %.3f" %
                 (peak, peak / 10240), peak < 10240))
+    slowest_end = max(endings, default=float("inf"))
+    print(check("ending on SIGTERM in the cycle's wait: median %.1f ms, slowest %.1f ms of "
+                "1,000 ms: ratio %.3f" % (percentile(endings, 0.5), slowest_end,
+                                          slowest_end / 1000), slowest_end <= 1000))
     print("RESULT pace=%d startup_median_ms=%.1f startup_max_ms=%.1f startup_failed=%d "
-          "startup_peak_kb=%d" % (args.pace, median, worst, failed, peak))
+          "startup_peak_kb=%d end_median_ms=%.1f end_max_ms=%.1f" %
+          (args.pace, median, worst, failed, peak, percentile(endings, 0.5), slowest_end))
     return 0 if times else 1
 
 

@@ -134,17 +134,15 @@ TmuxSession::~TmuxSession() {
   const int pane = pane_pid();
   tmux("kill-server");
   // The server has forked away from this process and the pane's processes are its children,
-  // so they are waited for by their ids; what outlives the hang-up is killed. Only then may
-  // the folder go: nothing writes into it afterwards.
-  const auto left = [&] {
-    std::vector<int> pids = pane > 0 ? session_members(pane) : std::vector<int>{};
-    if (::kill(server_pid_, 0) == 0) pids.push_back(server_pid_);
-    return pids;
-  };
-  for (int i = 0; i < 100 && !left().empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // so they are waited for by their ids, and what outlives the hang-up is killed. Only then
+  // may the folder go: nothing writes into it afterwards. The server itself lingers for a
+  // second or two after its panes have gone; it is killed rather than waited for.
+  std::vector<int> left;
+  for (int i = 0; i < 100 && pane > 0 && !(left = session_members(pane)).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  for (const int pid : left()) ::kill(pid, SIGKILL);
+  for (const int pid : left) ::kill(pid, SIGKILL);
+  if (::kill(server_pid_, 0) == 0) ::kill(server_pid_, SIGKILL);
 }
 
 std::string TmuxSession::tmux(const std::string& args) {
@@ -192,6 +190,10 @@ int TmuxSession::pane_pid() {
 
 void TmuxSession::kill_pane() {
   tmux("kill-pane -t test");
+}
+
+void TmuxSession::record_output(const std::string& name) {
+  tmux("pipe-pane -o -t test " + shell_quoted("cat >> " + shell_quoted((dir() / name).string())));
 }
 
 bool TmuxSession::wait_for(const std::function<bool()>& done) {

@@ -47,6 +47,9 @@ class TmuxSession {
   int pane_pid();
   // Closes the pane the way a user closes a terminal window: its terminal hangs up.
   void kill_pane();
+  // From now on, everything the pane's programs write to the terminal is also appended, as it
+  // comes, to the file `name` in dir() (what the terminal was sent, not what it shows).
+  void record_output(const std::string& name);
   // Polls for up to 15 seconds.
   bool wait_for(const std::function<bool()>& done);
   bool wait_for_text(const std::string& text);

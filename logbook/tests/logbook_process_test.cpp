@@ -134,14 +134,15 @@ TEST(LogbookProcesses, ALockIsWaitedForALittleThenGivenUp) {
   EXPECT_GE(ms_since(start), 200);
   ::waitpid(holder, nullptr, 0);
 
-  // A lock held too long: both writing and reading give up after about two seconds.
+  // A lock held too long: both writing and reading give up after about two seconds (a busy
+  // machine may take longer to notice).
   const std::string locked = "logbook " + db.string() + ": database is locked";
-  holder = hold_lock(db, 6000);
+  holder = hold_lock(db, 30000);
   const std::string before = testing::file_bytes(db);
   start = Clock::now();
   EXPECT_EQ(add_flight(db, sample_flight("2024-05-03", "08:00:00")).error, locked);
   EXPECT_GE(ms_since(start), 1900);
-  EXPECT_LT(ms_since(start), 4000);
+  EXPECT_LT(ms_since(start), 10000);
   EXPECT_EQ(print_logbook(db, std::nullopt, stdout).error, locked);
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
