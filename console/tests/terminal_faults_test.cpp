@@ -69,17 +69,20 @@ TEST(TerminalFaults, CtrlCWorksWhenTheParentBlockedIt) {
 
 // /proc hidden in a mount namespace of the test's own, as in a chroot without it. The
 // sanitizers' runtime reads /proc itself and cannot run without it, so these tests belong to
-// the plain build.
-bool can_hide_proc() {
+// the plain build. A user namespace of its own (-r) lets a user other than root mount there.
+// Why /proc cannot be hidden here; "" when it can.
+std::string why_proc_stays() {
 #if defined(__SANITIZE_ADDRESS__)
-  return false;
+  return "a sanitizer build: its runtime cannot run without /proc";
 #else
-  return std::system("unshare -m sh -c 'mount -t tmpfs none /proc' >/dev/null 2>&1") == 0;
+  return std::system("unshare -rm sh -c 'mount -t tmpfs none /proc' >/dev/null 2>&1") == 0
+             ? ""
+             : "no mount namespace here (unshare -rm fails)";
 #endif
 }
 
 TEST(TerminalFaults, WithoutProcTheHandOverNeverRunsAProgramFromTheCurrentDirectory) {
-  if (!can_hide_proc()) GTEST_SKIP() << "no mount namespace here, or a sanitizer build";
+  if (const std::string why = why_proc_stays(); !why.empty()) GTEST_SKIP() << why;
   TmuxSession tmux;
   RETURN_WITHOUT_TMUX(tmux);
   const fs::path dir = tmux.dir();
@@ -90,7 +93,7 @@ TEST(TerminalFaults, WithoutProcTheHandOverNeverRunsAProgramFromTheCurrentDirect
   std::ofstream(dir / "cwd/console_demo") << "#!/bin/sh\ntouch " << (dir / "planted_ran") << "\n";
   fs::permissions(dir / "cwd/console_demo", fs::perms::owner_all);
   const std::string hide_proc =
-      "cd " + (dir / "cwd").string() + " && unshare -m bash -c 'mount -t tmpfs none /proc && ";
+      "cd " + (dir / "cwd").string() + " && unshare -rm bash -c 'mount -t tmpfs none /proc && ";
 
   // Started by its bare name from PATH: the partner is found in the same PATH entry.
   tmux.start(80, 25,
@@ -109,7 +112,7 @@ TEST(TerminalFaults, WithoutProcTheHandOverNeverRunsAProgramFromTheCurrentDirect
 }
 
 TEST(TerminalFaults, WithoutProcAndNotFoundInPathTheHandOverEndsInOneLine) {
-  if (!can_hide_proc()) GTEST_SKIP() << "no mount namespace here, or a sanitizer build";
+  if (const std::string why = why_proc_stays(); !why.empty()) GTEST_SKIP() << why;
   TmuxSession tmux;
   RETURN_WITHOUT_TMUX(tmux);
   const fs::path dir = tmux.dir();
@@ -119,7 +122,7 @@ TEST(TerminalFaults, WithoutProcAndNotFoundInPathTheHandOverEndsInOneLine) {
   // Started under a bare name that no PATH entry holds: nothing says where it lies.
   tmux.start(80, 25,
              "cd " + (dir / "cwd").string() +
-                 " && unshare -m bash -c 'mount -t tmpfs none /proc && PATH=/usr/bin:/bin:. exec "
+                 " && unshare -rm bash -c 'mount -t tmpfs none /proc && PATH=/usr/bin:/bin:. exec "
                  "-a console_demo " +
                  kDemo + " 2> " + (dir / "err").string() + "'; echo $? > " +
                  (dir / "status").string() + "; stty -a > " + (dir / "after").string() +
