@@ -16,7 +16,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/testing/headless_process.h"
@@ -191,7 +190,8 @@ TEST_F(Recorder, AnEditedRecordingIsCaughtAtTheLastScreen) {
 TEST_F(Recorder, EveryEndedFlightReachesTheLogbookAlsoTwoAtOnce) {
   // A headless flight is logged as its program leaves. Each round flies two flights to their
   // debriefs in two processes, holds both there, and then lets both go at the same moment:
-  // both log at once, one of them finding the logbook locked by the other.
+  // both log at once, and one finds the logbook locked by the other. (Without the wait for
+  // the lock, one flight of each pair goes unlogged.)
   const std::string plan =
       read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/station_112_8.flight");
   constexpr int kRounds = 3;
