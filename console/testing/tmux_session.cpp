@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -116,6 +117,14 @@ std::vector<int> session_members(int sid) {
   return members;
 }
 
+// Whether the process `pid` is the tmux server on `socket`: its command line names it.
+bool serves(int pid, const std::string& socket) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  const std::string command_line((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+  return command_line.find(socket) != std::string::npos;
+}
+
 }  // namespace
 
 TmuxSession::TmuxSession() {
@@ -128,10 +137,12 @@ TmuxSession::TmuxSession() {
 }
 
 TmuxSession::~TmuxSession() {
-  if (!available_ || server_pid_ <= 0) return;
+  if (!available_ || !started_) return;
   // The pane's first process leads the session of the pane's terminal: every process the test
-  // started there is in that session.
+  // started there is in that session. Both ids are asked for now: a server whose last pane
+  // has ended is gone, and its id may be another process's by now.
   const int pane = pane_pid();
+  const int server = std::atoi(tmux("display-message -p '#{pid}'").c_str());
   tmux("kill-server");
   // The server has forked away from this process and the pane's processes are its children,
   // so they are waited for by their ids, and what outlives the hang-up is killed. Only then
@@ -142,7 +153,7 @@ TmuxSession::~TmuxSession() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   for (const int pid : left) ::kill(pid, SIGKILL);
-  if (::kill(server_pid_, 0) == 0) ::kill(server_pid_, SIGKILL);
+  if (server > 0 && serves(server, socket_)) ::kill(server, SIGKILL);
 }
 
 std::string TmuxSession::tmux(const std::string& args) {
@@ -156,7 +167,7 @@ void TmuxSession::start(int width, int height, const std::string& shell_command)
        std::to_string(height) + " " +
        shell_quoted("env TERM=xterm-256color LANG=C.UTF-8 XDG_DATA_HOME=" +
                     shell_quoted(data_home().string()) + " sh " + shell_quoted(script.string())));
-  server_pid_ = std::atoi(tmux("display-message -p '#{pid}'").c_str());
+  started_ = true;
 }
 
 std::string TmuxSession::capture(bool escapes, int history) {

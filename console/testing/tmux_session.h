@@ -62,8 +62,8 @@ class TmuxSession {
 
   bool available_ = false;
   TemporaryFolder folder_{"airliner-tmux"};
-  std::string socket_;  // the server's socket, in the folder
-  int server_pid_ = 0;  // once it runs
+  std::string socket_;    // the server's socket, in the folder
+  bool started_ = false;  // a server was started
 };
 
 // The top 25 rows of an 80-column capture with escapes, in fixture form: 25 text rows, ".",
