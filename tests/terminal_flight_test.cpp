@@ -189,9 +189,15 @@ TEST(TerminalFlight, TakesOffHandsOverInTheSamePaneAndGivesTheTerminalBack) {
 
   // SKYROUTE's panel in the same pane, nothing of DEPART's screen left.
   ASSERT_TRUE(tmux.wait_for_text("VLF OMEGA")) << "no hand-over:\n" << tmux.capture();
-  const std::string shown = console::testing::fixture_from_capture(tmux.capture(true));
-  EXPECT_EQ(masked(shown), masked(skyroute_start_screen())) << "the pane after the hand-over:\n"
-                                                            << shown;
+  // The whole panel, once it is drawn: a capture may come while the pane is still being drawn.
+  const std::string expected = masked(skyroute_start_screen());
+  std::string shown;
+  EXPECT_TRUE(tmux.wait_for([&] {
+    shown = console::testing::fixture_from_capture(tmux.capture(true));
+    return masked(shown) == expected;
+  })) << "the pane after the hand-over:\n"
+      << shown << "expected (masked):\n"
+      << expected;
 
   // Ctrl-C ends SKYROUTE; the terminal modes come back as they were before DEPART.
   tmux.send_key_name("C-c");

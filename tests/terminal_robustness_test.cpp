@@ -161,6 +161,18 @@ std::string shown_screen(TmuxSession& tmux) {
   return fixture_from_capture(tmux.capture(true));
 }
 
+// The screen once two captures in a row agree: not one taken while the pane was being drawn.
+std::string settled_screen(TmuxSession& tmux) {
+  std::string shown = shown_screen(tmux);
+  tmux.wait_for([&] {
+    const std::string again = shown_screen(tmux);
+    const bool same = again == shown;
+    shown = again;
+    return same;
+  });
+  return shown;
+}
+
 // Each way ends the program in the middle of a wait: the briefing's timed pause, the cycle's
 // wait, the prompt's wait for typing, none of which it waits out. Three seconds leave room for
 // a busy machine; scripts/bench measures the time itself (startup.py).
@@ -351,7 +363,7 @@ TEST(TerminalRobustness, ResizesLeaveNoGarbageAndTheWholeScreenComesBack) {
     const EndOnExit end_on_exit{pid};
     std::vector<Mask> masks = kCruiseReadouts;
     masks.push_back(kVorPrompt);
-    const std::string before = shown_screen(tmux);
+    const std::string before = settled_screen(tmux);
     EXPECT_SCREEN_MATCHES(before, kStartupPanel, masks);
     shrink_and_grow(tmux, pid, where);
     EXPECT_TRUE(tmux.wait_for([&] { return shown_screen(tmux) == before; }))
@@ -445,10 +457,12 @@ TEST(TerminalRobustness, TheCLocaleDrawsLinesInTheTerminalsOwnSet) {
   // One cycle a second: the first readouts stay on the screen for a whole second.
   tmux.start(80, 25, "unset LC_ALL LC_CTYPE; LANG=C " + kCruise + " --pace 1; sleep 30");
   std::string raw, shown;
+  // Two equal captures in a row: not one taken while the pane was still being drawn, which a
+  // busy machine makes likely.
   ASSERT_TRUE(tmux.wait_for([&] {
     raw = tmux.capture(true);
     shown = fixture_from_capture(raw);
-    return shown.find("195480") != std::string::npos;
+    return shown.find("195480") != std::string::npos && raw == tmux.capture(true);
   })) << tmux.capture();
   EXPECT_EQ(std::count_if(raw.begin(), raw.end(), [](char c) { return (c & 0x80) != 0; }), 0)
       << "no UTF-8 in the C locale:\n"

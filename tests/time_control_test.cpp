@@ -200,7 +200,14 @@ TEST(TimeControl, HelpStandsOverTheFlightAndGivesEveryCellBack) {
   ASSERT_TRUE(tmux.wait_for([&] { return row(tmux, 25).starts_with("PAUSED"); }));
   // Characters and the colour map, as the fixtures compare screens.
   const auto shown = [&] { return console::testing::fixture_from_capture(tmux.capture(true)); };
-  const std::string before = shown();
+  // Two captures in a row that agree: not one taken while the pane was being drawn.
+  std::string before = shown();
+  ASSERT_TRUE(tmux.wait_for([&] {
+    const std::string again = shown();
+    const bool same = again == before;
+    before = again;
+    return same;
+  }));
   tmux.send_keys("?");
   ASSERT_TRUE(tmux.wait_for_text("SKYROUTE help: the keys")) << tmux.capture();
   tmux.send_keys("?");

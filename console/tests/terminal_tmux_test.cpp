@@ -47,10 +47,14 @@ TEST(Terminal, ShowsTheCellBufferAndRestoresModesAfterEndingSignals) {
     ASSERT_TRUE(tmux.wait_for_text("ROW 25")) << tmux.capture();
 
     const std::string expected = headless_fixture_text();
-    const std::string shown = console::testing::fixture_from_capture(tmux.capture(true));
-    EXPECT_EQ(shown, expected) << "the terminal shows:\n"
-                               << shown << "the cell buffer is:\n"
-                               << expected;
+    // Until the pane is drawn whole: a capture may come while it is still being drawn.
+    std::string shown;
+    EXPECT_TRUE(tmux.wait_for([&] {
+      shown = console::testing::fixture_from_capture(tmux.capture(true));
+      return shown == expected;
+    })) << "the terminal shows:\n"
+        << shown << "the cell buffer is:\n"
+        << expected;
 
     const std::string pid = tmux.read_file("pid");
     ASSERT_FALSE(pid.empty());
