@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Terminal output and CPU in the steady cruise.
 
-SKYROUTE runs on an 80x25 pseudo-terminal (TERM=xterm-256color, UTF-8) at the default pace
-with no keys. Everything it writes is fed to a terminal (pyte, through terminal_model.py). The first
+SKYROUTE runs on an 80x25 pseudo-terminal (TERM=xterm-256color, UTF-8) at the pace given
+(named on its command line) with no keys. Everything it writes is fed to a terminal (pyte, through terminal_model.py). The first
 full draw is the moment the model shows exactly the screen the headless driver shows after the
 first cycle of the same flight (--start 12:00:00 on both). From then on, for the given number
 of seconds:
@@ -22,7 +22,7 @@ import argparse
 import sys
 import time
 
-from pty_session import Session, bursts, check, headless_screen, proc_figures
+from pty_session import Session, bursts, check, headless_screen, is_first_panel, proc_figures
 from terminal_model import Terminal, minimum_bytes
 
 START = "12:00:00"
@@ -32,7 +32,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program", help="the skyroute executable")
     parser.add_argument("--seconds", type=float, default=60)
-    parser.add_argument("--pace", type=int, default=5)
+    parser.add_argument("--pace", type=int, required=True)
     parser.add_argument("--rate", type=int, default=1, choices=[1, 2, 4, 8, 16],
                         help="time compression, set with + after the first full draw")
     parser.add_argument("--no-record", action="store_true",
@@ -49,7 +49,7 @@ def main():
 
     def look(t, data):
         term.feed(data)
-        if term.text_rows() == want_text and term.reverse_rows() == want_attrs:
+        if is_first_panel(term, want_text, want_attrs):
             full["t"] = t
             full["proc"] = proc_figures(session.pid)
             return True
@@ -124,7 +124,7 @@ def main():
     print("   (involuntary context switches, preemptions by other work: %.2f/s)" % involuntary)
     print(check("peak memory after the run %d kB of 10,240 kB: ratio %.3f" %
                 (end["peak_kb"], end["peak_kb"] / 10240), end["peak_kb"] < 10240))
-    print("RESULT rate=%d " % args.rate + "output_bps=%.1f output_ratio=%.3f idle_updates=%d cpu_pct=%.3f wakeups=%.2f "
+    print("RESULT pace=%d rate=%d " % (args.pace, args.rate) + "output_bps=%.1f output_ratio=%.3f idle_updates=%d cpu_pct=%.3f wakeups=%.2f "
           "peak_kb=%d" % (sent / seconds, ratio, idle_updates, cpu_share * 100, wakeups,
                           end["peak_kb"]))
     return 0

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Key-to-screen latency in a pseudo-terminal.
 
-SKYROUTE runs in the cruise on an 80x25 pseudo-terminal at the default pace. The measurement
+SKYROUTE runs in the cruise on an 80x25 pseudo-terminal at the pace given (always named on its
+command line, whatever the programs' default). The measurement
 writes S or F in turn (thrust one step back, one step forward), each at a random moment after
 the effect of the one before, so that its phase against the cycles is uniform. The latency of a
 key is the time from writing its byte to the arrival of the first piece of output that moves
@@ -37,10 +38,7 @@ def run_keys(program, pace, keys, spacing, rng):
     the one before; keys without effect; wake-ups and the seconds they were counted over."""
     period = 1 / pace
     term = Terminal()
-    argv = [program, "--start", "12:00:00"]
-    if pace != 5:
-        argv += ["--pace", str(pace)]
-    session = Session(argv)
+    session = Session([program, "--start", "12:00:00", "--pace", str(pace)])
     # Let the panel come up and the flight settle into its cycles.
     session.read_until(time.monotonic() + 1.5, lambda t, d: term.feed(d))
     before = proc_figures(session.pid)
@@ -76,7 +74,7 @@ def main():
     parser.add_argument("program", help="the skyroute executable")
     parser.add_argument("--keys", type=int, default=100)
     parser.add_argument("--rapid-keys", type=int, default=50)
-    parser.add_argument("--pace", type=int, default=5)
+    parser.add_argument("--pace", type=int, required=True)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
     rng = random.Random(args.seed)
@@ -109,9 +107,10 @@ def main():
           "%.1f ms, p99 %.1f ms (%.2f cycle periods), max %.1f ms; without effect %d" %
           (args.rapid_keys, 2 * period, percentile(rapid, 0.5), percentile(rapid, 0.99),
            percentile(rapid, 0.99) / period_ms, max(rapid, default=0), rapid_missed))
-    print("RESULT latency_median_ms=%.1f latency_p99_ms=%.1f missed=%d wakeups=%.2f "
-          "rapid_p99_ms=%.1f" % (median, p99, missed, wakeups, percentile(rapid, 0.99)))
-    return 0
+    print("RESULT pace=%d latency_median_ms=%.1f latency_p99_ms=%.1f missed=%d wakeups=%.2f "
+          "rapid_p99_ms=%.1f" % (args.pace, median, p99, missed, wakeups,
+                                 percentile(rapid, 0.99)))
+    return 0 if latencies else 1
 
 
 if __name__ == "__main__":

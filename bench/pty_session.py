@@ -6,6 +6,7 @@ and peak memory from /proc; and asks the headless driver for the screen a flight
 import fcntl
 import os
 import pty
+import re
 import select
 import signal
 import struct
@@ -66,25 +67,33 @@ class Session:
         return time.monotonic() - self.started
 
     def stop(self):
-        """Ends the program as Ctrl-C would and collects it."""
+        """Ends the program with SIGTERM, as a closing terminal or kill would, and collects it.
+        Returns the seconds from the signal to its end; None when it had to be killed."""
+        sent = time.monotonic()
         try:
             os.kill(self.pid, signal.SIGTERM)
         except ProcessLookupError:
             pass
-        end = time.monotonic() + 3
-        while time.monotonic() < end and self.read_until(time.monotonic() + 0.2):
+        took = None
+        while time.monotonic() < sent + 3:
             pid, _ = os.waitpid(self.pid, os.WNOHANG)
             if pid:
+                took = time.monotonic() - sent
                 break
-        try:
-            os.kill(self.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        try:
-            os.waitpid(self.pid, 0)
-        except ChildProcessError:
-            pass
+            # Its last output is read, so that it never waits on a full terminal.
+            if not self.read_until(time.monotonic() + 0.001):
+                time.sleep(0.0005)
+        if took is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            try:
+                os.waitpid(self.pid, 0)
+            except ChildProcessError:
+                pass
         os.close(self.fd)
+        return took
 
 
 def proc_figures(pid):
@@ -115,6 +124,29 @@ def headless_screen(program, commands, options=()):
     text = lines[0:ROWS]
     attrs = lines[ROWS + 1:2 * ROWS + 1]
     return text, attrs
+
+
+# SKYROUTE's clock readout (row 1, columns 67-74). The headless driver's first cycle comes
+# after one period of its virtual clock, a terminal's at once: at one cycle a second the two
+# read different seconds. Every other cell of the first panel is the same.
+CLOCK_ROW, CLOCK_COLUMNS = 0, slice(66, 74)
+
+
+def without_clock(rows):
+    rows = list(rows)
+    if rows:
+        row = rows[CLOCK_ROW]
+        rows[CLOCK_ROW] = row[:CLOCK_COLUMNS.start] + "*" * 8 + row[CLOCK_COLUMNS.stop:]
+    return rows
+
+
+def is_first_panel(term, want_text, want_attrs):
+    """Whether the terminal shows the headless driver's screen after the first cycle (text
+    and reverse video), with a time of day for the clock readout."""
+    rows = term.text_rows()
+    return (bool(rows) and re.fullmatch(r"\d\d:\d\d:\d\d", rows[CLOCK_ROW][CLOCK_COLUMNS]) and
+            without_clock(rows) == without_clock(want_text) and
+            term.reverse_rows() == want_attrs)
 
 
 def bursts(chunks, gap):

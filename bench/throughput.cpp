@@ -9,7 +9,9 @@
 //   DEPART roll:              the start-up and briefing, brake released, full thrust
 //
 // The host is the headless driver itself, granted cycles through its own "cycles" command, so
-// its virtual clock moves 1/pace second per cycle and nothing waits.
+// its virtual clock moves 1/pace second per cycle and nothing waits. A grant is at most one
+// day of program time: the commands are one day's cycles, as often as the host asks. Each
+// phase runs at pace 1 (the programs' default) and at pace 5, the benchmark's argument.
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "console/clock.h"
@@ -33,14 +38,29 @@
 
 namespace {
 
-constexpr int kPace = 5;
+// An endless input of the same command line.
+class Repeated : public std::streambuf {
+ public:
+  explicit Repeated(std::string line) : line_(std::move(line)) { rewind(); }
 
-// The headless console, granted more cycles than any run spends.
+ protected:
+  int_type underflow() override {
+    rewind();
+    return traits_type::to_int_type(line_[0]);
+  }
+
+ private:
+  void rewind() { setg(line_.data(), line_.data(), line_.data() + line_.size()); }
+  std::string line_;
+};
+
+// The headless console at `pace`, granted a day's cycles at a time for as long as a run goes on.
 class HeadlessConsole {
  public:
-  HeadlessConsole()
-      : commands_("cycles 1000000000000\n"),
-        host_(commands_, replies_, kPace, 12 * 3600 * console::kNanosPerSecond),
+  explicit HeadlessConsole(int pace)
+      : grants_("cycles " + std::to_string(86'400 * pace) + "\n"),
+        commands_(&grants_),
+        host_(commands_, replies_, pace, 12 * 3600 * console::kNanosPerSecond),
         console_(host_) {}
 
   console::Console& console() { return console_; }
@@ -60,7 +80,8 @@ class HeadlessConsole {
   }
 
  private:
-  std::istringstream commands_;
+  Repeated grants_;
+  std::istream commands_;
   std::ostringstream replies_;
   console::HeadlessHost host_;
   console::Console console_;
@@ -118,13 +139,17 @@ std::int64_t skyroute_cycles_until(HeadlessConsole& headless,
   return n;
 }
 
-SkyrouteCruise& skyroute_phase(bool final_approach) {
-  static HeadlessConsole headless;
-  static SkyrouteCruise phases[2];
-  static bool made[2] = {false, false};
-  SkyrouteCruise& phase = phases[final_approach ? 1 : 0];
-  if (made[final_approach ? 1 : 0]) return phase;
-  made[final_approach ? 1 : 0] = true;
+SkyrouteCruise& skyroute_phase(bool final_approach, int pace) {
+  // A console and a phase of each kind for each pace, made once.
+  static std::map<int, std::unique_ptr<HeadlessConsole>> consoles;
+  static std::map<std::pair<bool, int>, SkyrouteCruise> phases;
+  if (const auto made = phases.find({final_approach, pace}); made != phases.end()) {
+    return made->second;
+  }
+  SkyrouteCruise& phase = phases[{final_approach, pace}];
+  auto& made_console = consoles[pace];
+  if (!made_console) made_console = std::make_unique<HeadlessConsole>(pace);
+  HeadlessConsole& headless = *made_console;
 
   console::Console& con = headless.console();
   con.restart_program("skyroute");
@@ -157,7 +182,7 @@ SkyrouteCruise& skyroute_phase(bool final_approach) {
   phase.state = s;
   // The cruise goes on for hours; a replay of ten minutes keeps it representative. The final
   // approach lasts until the wheels touch.
-  const std::int64_t limit = 10 * 60 * kPace;
+  const std::int64_t limit = 10 * 60 * pace;
   phase.cycles = skyroute_cycles_until(
       headless,
       [final_approach](const skyroute::State& now) {
@@ -166,12 +191,12 @@ SkyrouteCruise& skyroute_phase(bool final_approach) {
       },
       limit);
   if (headless.console().ended()) --phase.cycles;  // the cycle that ended it is not replayed
-  if (phase.cycles < 100) give_up("the SKYROUTE phase lasts less than 100 cycles");
+  if (phase.cycles < 20 * pace) give_up("the SKYROUTE phase lasts less than 20 seconds");
   return phase;
 }
 
 void run_skyroute(benchmark::State& bench, bool final_approach) {
-  SkyrouteCruise& phase = skyroute_phase(final_approach);
+  SkyrouteCruise& phase = skyroute_phase(final_approach, static_cast<int>(bench.range(0)));
   replay(
       bench, phase,
       [&phase] {
@@ -195,12 +220,13 @@ void BM_SkyrouteFinalApproach(benchmark::State& bench) {
 
 using DepartRoll = Phase<depart::State, depart::Entry>;
 
-DepartRoll& depart_roll() {
-  static HeadlessConsole headless;
-  static DepartRoll phase;
-  static bool made = false;
-  if (made) return phase;
-  made = true;
+DepartRoll& depart_roll(int pace) {
+  static std::map<int, std::unique_ptr<HeadlessConsole>> consoles;
+  static std::map<int, DepartRoll> phases;
+  if (const auto made = phases.find(pace); made != phases.end()) return made->second;
+  DepartRoll& phase = phases[pace];
+  consoles[pace] = std::make_unique<HeadlessConsole>(pace);
+  HeadlessConsole& headless = *consoles[pace];
 
   console::Console& con = headless.console();
   con.restart_program("depart");
@@ -222,17 +248,17 @@ DepartRoll& depart_roll() {
   // The roll lasts until the runway runs out or the heading drift takes the aircraft off it:
   // no one steers or rotates.
   std::int64_t n = 0;
-  while (n < 10 * 60 * kPace && !con.ended() && !depart::state().airborne) {
+  while (n < 10 * 60 * pace && !con.ended() && !depart::state().airborne) {
     entry = depart::takeoff_cycle(entry);
     ++n;
   }
   phase.cycles = con.ended() ? n - 1 : n;
-  if (phase.cycles < 100) give_up("the DEPART roll lasts less than 100 cycles");
+  if (phase.cycles < 20 * pace) give_up("the DEPART roll lasts less than 20 seconds");
   return phase;
 }
 
 void BM_DepartRoll(benchmark::State& bench) {
-  DepartRoll& phase = depart_roll();
+  DepartRoll& phase = depart_roll(static_cast<int>(bench.range(0)));
   depart::Entry entry = phase.extra;
   replay(
       bench, phase,
@@ -246,8 +272,9 @@ void BM_DepartRoll(benchmark::State& bench) {
 
 }  // namespace
 
-BENCHMARK(BM_SkyrouteCruise);
-BENCHMARK(BM_SkyrouteFinalApproach);
-BENCHMARK(BM_DepartRoll);
+// The argument is the pace.
+BENCHMARK(BM_SkyrouteCruise)->Arg(1)->Arg(5);
+BENCHMARK(BM_SkyrouteFinalApproach)->Arg(1)->Arg(5);
+BENCHMARK(BM_DepartRoll)->Arg(1)->Arg(5);
 
 BENCHMARK_MAIN();

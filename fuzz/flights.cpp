@@ -195,8 +195,7 @@ FlightResult fly(const Flight& flight, std::int64_t max_cycles, AfterCycle after
   const bool depart = flight.program == Program::kDepart;
   RandomFeed feed(flight.seed, command_keys(flight.program),
                   depart ? depart_pilot : skyroute_pilot);
-  return fly(flight, max_cycles, feed, after,
-             "AIRLINER_SOAK_REPLAY=" + describe(flight) + " soak_tests --gtest_filter=Soak.Replay");
+  return fly(flight, max_cycles, feed, after, "soak_replay " + describe(flight));
 }
 
 SoakReport soak(Program program, std::int64_t first_start_s, std::uint64_t seed,

@@ -28,7 +28,7 @@ struct Flight {
   std::uint64_t seed = 1;            // the input of the flight
 };
 
-// "skyroute,gate,23:59:50,1234": the form AIRLINER_SOAK_REPLAY takes.
+// "skyroute,gate,23:59:50,1234": the form soak_replay takes.
 std::string describe(const Flight& flight);
 std::optional<Flight> parse_flight(std::string_view text);
 

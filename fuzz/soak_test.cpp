@@ -1,6 +1,7 @@
 // Long runs of both programs with random keys and typed lines: no crash, no sanitizer report,
 // no programming error, and the invariants after every cycle. AIRLINER_SOAK_CYCLES sets the
-// cycles of each run (for longer runs by hand); AIRLINER_SOAK_REPLAY replays one flight.
+// cycles of each run (for longer runs by hand); a broken flight is flown again alone by the
+// soak_replay command.
 
 #include <gtest/gtest.h>
 
@@ -140,24 +141,12 @@ TEST(SoakDeathTest, ProgrammingErrorsStopTheRunAndNameTheFlight) {
   const Flight cruise{Program::kSkyroute, Start::kStartUp, 12 * 3600, 7};
   EXPECT_DEATH(fly(cruise, 1000, locate_off_screen_at_300),
                "stopped in flight skyroute,start,12:00:00,7 after 300 cycles(.|\n)*"
-               "AIRLINER_SOAK_REPLAY=skyroute,start,12:00:00,7(.|\n)*out of range");
+               "soak_replay skyroute,start,12:00:00,7(.|\n)*out of range");
   // DEPART's flights end early: a tail strike, the runway or the abort.
   const Flight takeoff{Program::kDepart, Start::kStartUp, 86399, 3};
   EXPECT_DEATH(fly(takeoff, 100'000, draw_after_the_end),
                "stopped in flight depart,start,23:59:59,3 after [0-9]+ cycles(.|\n)*"
                "after the program ended");
-}
-
-// Replays one flight named by AIRLINER_SOAK_REPLAY, as a broken run prints it.
-TEST(Soak, Replay) {
-  const char* text = std::getenv("AIRLINER_SOAK_REPLAY");
-  if (text == nullptr || *text == '\0') GTEST_SKIP() << "AIRLINER_SOAK_REPLAY is not set";
-  const auto flight = parse_flight(text);
-  ASSERT_TRUE(flight.has_value()) << "not a flight: " << text;
-  const FlightResult result = fly(*flight, 10'000'000);
-  std::printf("%lld cycles, ending: %s\n%s", static_cast<long long>(result.cycles),
-              result.ending.empty() ? "none" : result.ending.c_str(), result.last_screen.c_str());
-  EXPECT_EQ(result.violation, "");
 }
 
 }  // namespace

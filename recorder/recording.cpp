@@ -23,7 +23,10 @@ std::int64_t monotonic_ns() {
   return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
 }
 
-constexpr std::int64_t kFlushEveryNs = 1'000'000'000;
+// Written out when half a second has passed since the last write-out: ticks come once a
+// cycle, and at one cycle a second the next tick falls a hair short of a whole second about
+// half the time, so waiting for a whole second would write out only every two.
+constexpr std::int64_t kFlushAfterNs = 500'000'000;
 
 // No program runs this many cycles: a year at sixty a second is 2e9.
 constexpr std::int64_t kMaxCycle = 1'000'000'000'000LL;
@@ -106,7 +109,7 @@ void Writer::flush_from_signal() noexcept {
 }
 
 void Writer::tick() {
-  if (used_ > 0 && monotonic_ns() - last_flush_ns_ >= kFlushEveryNs) flush();
+  if (used_ > 0 && monotonic_ns() - last_flush_ns_ >= kFlushAfterNs) flush();
 }
 
 void Writer::header(const std::string& version, const std::string& date, const std::string& time,

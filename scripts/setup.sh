@@ -22,17 +22,25 @@ system_python() {
   if [ -x /usr/bin/python3 ]; then echo /usr/bin/python3; else command -v python3; fi
 }
 
-# What the test suite needs besides: GoogleTest, tmux for the real-terminal tests, groff for
-# the manual pages, dpkg-dev for the Debian package, pyte for terminal screens in Python.
+# What the test suite needs besides: GoogleTest, Google Benchmark for the short run of the
+# measurements, tmux for the real-terminal tests, groff and mandoc for the manual pages,
+# dpkg-dev and lintian for the Debian package, xmllint for the GPX schema, the locale sources
+# for a decimal-comma locale, pyte for terminal screens in Python. A test whose tool is
+# missing fails: none is skipped for want of one.
 missing_test_packages() {
   local missing=()
   read -r -a missing <<<"$(missing_play_packages)"
   command -v make >/dev/null 2>&1 || [[ " ${missing[*]} " == *" make "* ]] || missing+=(make)
   [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev googletest)
+  [ -e /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
   command -v tmux >/dev/null 2>&1 || missing+=(tmux)
   command -v groff >/dev/null 2>&1 || missing+=(groff)
+  command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)
   command -v dpkg-shlibdeps >/dev/null 2>&1 || missing+=(dpkg-dev)
   command -v file >/dev/null 2>&1 || missing+=(file)
+  command -v lintian >/dev/null 2>&1 || missing+=(lintian)
+  command -v xmllint >/dev/null 2>&1 || missing+=(libxml2-utils)
+  [ -e /usr/share/i18n/locales/de_DE ] || missing+=(locales)
   "$(system_python)" -c 'import pyte' >/dev/null 2>&1 || missing+=(python3-pyte)
   echo "${missing[@]}"
 }

@@ -1,5 +1,5 @@
-// The manual pages in man/: they render without a single warning from groff (and from
-// mandoc's lint, where mandoc is installed), and each names every key and every option that
+// The manual pages in man/: they render without a single warning from groff and from
+// mandoc's lint, and each names every key and every option that
 // its program's --help lists, as a bold entry of its KEYS and OPTIONS sections. A key or an
 // option added to a program without its page fails here.
 
@@ -203,23 +203,21 @@ TEST(ManualPages, HelpListingsAreReadAsTheyAreWritten) {
 }
 
 TEST(ManualPages, RenderWithoutWarnings) {
-  if (!have_command("groff")) GTEST_SKIP() << "groff is not installed";
-  const bool mandoc = have_command("mandoc");
+  ASSERT_TRUE(have_command("groff")) << "groff is not installed (scripts/test installs it)";
+  ASSERT_TRUE(have_command("mandoc")) << "mandoc is not installed (scripts/test installs it)";
   for (const ManualPage& page : kPages) {
     const std::string path = shell_quoted(source_path(page.page));
     const auto groff = run_command("groff -man -ww -z " + path);
     EXPECT_EQ(groff.status, 0) << page.page;
     EXPECT_EQ(groff.output, "") << "groff warns about " << page.page;
-    if (mandoc) {
-      const auto lint = run_command("mandoc -T lint -W warning " + path);
-      EXPECT_EQ(lint.status, 0) << page.page;
-      EXPECT_EQ(lint.output, "") << "mandoc warns about " << page.page;
-    }
+    const auto lint = run_command("mandoc -T lint -W warning " + path);
+    EXPECT_EQ(lint.status, 0) << page.page;
+    EXPECT_EQ(lint.output, "") << "mandoc warns about " << page.page;
   }
 }
 
 TEST(ManualPages, NameEveryKeyAndOptionOfHelp) {
-  if (!have_command("groff")) GTEST_SKIP() << "groff is not installed";
+  ASSERT_TRUE(have_command("groff")) << "groff is not installed (scripts/test installs it)";
   for (const ManualPage& page : kPages) {
     const auto help = console::testing::run_batch(page.executable, {"--help"}, "");
     ASSERT_EQ(help.status, 0) << help.command;

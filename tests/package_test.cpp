@@ -2,7 +2,7 @@
 // programs, their manual pages, the README, the changelog and the copyright notice, depends
 // on the libraries the programs link (found by dpkg-shlibdeps), and works from wherever it is
 // unpacked: both programs answer --version, and DEPART flies a flight plan headless up to the
-// hand-over to SKYROUTE. lintian, where it is installed, finds no error in it.
+// hand-over to SKYROUTE. lintian finds no error and no warning in it.
 //
 // The package is made once for all tests; it and CPack's staging folder go to a temporary
 // folder (CPack leaves only its install_manifest.txt in the build folder).
@@ -47,8 +47,8 @@ class DebianPackage : public testing::Test {
         return;
       }
     }
-    char pattern[] = "/tmp/airliner-package-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    std::string pattern = (fs::temp_directory_path() / "airliner-package-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
       problem_ = "cannot make a temporary folder";
       return;
     }
@@ -79,7 +79,7 @@ class DebianPackage : public testing::Test {
   }
 
   void SetUp() override {
-    if (!missing_tool_.empty()) GTEST_SKIP() << missing_tool_ << " is not installed";
+    ASSERT_EQ(missing_tool_, "") << "a tool is not installed (scripts/test installs it)";
     ASSERT_EQ(problem_, "");
   }
 
@@ -151,17 +151,20 @@ TEST_F(DebianPackage, ProgramsRunFromWhereTheyAreUnpacked) {
   EXPECT_TRUE(flight.output.starts_with("program=SKYROUTE ")) << flight.output;
 }
 
-TEST_F(DebianPackage, LintianFindsNoError) {
-  if (!have_command("lintian")) GTEST_SKIP() << "lintian is not installed";
-  const auto lintian = run_command("lintian --tag-display-limit 0 " + shell_quoted(deb_.string()));
+TEST_F(DebianPackage, LintianFindsNoErrorAndNoWarning) {
+  ASSERT_TRUE(have_command("lintian")) << "lintian is not installed (scripts/test installs it)";
+  // Its scratch files go to the package's folder, which goes at the end: lintian leaves some.
+  const auto lintian =
+      run_command("TMPDIR=" + shell_quoted(folder_.string()) +
+                  " lintian --tag-display-limit 0 --display-info " + shell_quoted(deb_.string()));
   ASSERT_TRUE(lintian.status == 0 || lintian.status == 1) << "lintian failed:\n" << lintian.output;
-  std::string errors;
+  std::string found;
   std::istringstream lines(lintian.output);
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("E: ")) errors += line + "\n";
+    if (line.starts_with("E: ") || line.starts_with("W: ")) found += line + "\n";
   }
-  EXPECT_EQ(errors, "") << "lintian:\n" << lintian.output;
-  // Warnings are for the reader of the log.
+  EXPECT_EQ(found, "") << "lintian:\n" << lintian.output;
+  // What it notes besides is for the reader of the log.
   if (!lintian.output.empty()) std::cout << "lintian says:\n" << lintian.output;
 }
 

@@ -1,12 +1,20 @@
 // How soon SKYROUTE shows things in a real terminal (a tmux pane of 80x25), at one cycle a
-// second so that a wait for a whole cycle stands out from the time the pane takes to show
-// output: the complete panel right after the start, and a key's effect right after the key,
-// although the readouts show a key only in the cycle after the one that reads it.
+// second so that a wait for a whole cycle shows in the clock readout: the complete panel
+// right after the start, and a key's effect right after the key, although the readouts show
+// a key only in the cycle after the one that reads it.
+//
+// Both are told by the program's own clock rather than by how soon the pane shows them, so
+// that a busy machine, which slows the pane, does not fail them: a cycle that waited for its
+// period reads a later second. The real times are measured by scripts/bench (startup.py,
+// key_latency.py).
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -15,14 +23,9 @@
 namespace {
 
 using console::testing::TmuxSession;
-using Clock = std::chrono::steady_clock;
 
-// Well under the one-second cycle, well over what the pane needs on a busy machine.
-constexpr auto kPrompt = std::chrono::milliseconds(700);
-
-// The character of the pane at `row` and `column` (1-based; ASCII cells only).
-char pane_char(TmuxSession& tmux, int row, int column) {
-  const std::string pane = tmux.capture();
+// The character of the pane at `row` and `column` (1-based; ASCII cells only) in `pane`.
+char pane_char(const std::string& pane, int row, int column) {
   std::size_t at = 0;
   for (int r = 1; r < row; ++r) {
     at = pane.find('\n', at);
@@ -34,57 +37,86 @@ char pane_char(TmuxSession& tmux, int row, int column) {
   return column <= static_cast<int>(line.size()) ? line[column - 1] : ' ';
 }
 
-// How long until `done` holds, polling the pane as fast as tmux answers; nothing after 5 s.
-template <typename Done>
-std::optional<Clock::duration> time_until(Done done) {
-  const auto start = Clock::now();
-  while (Clock::now() - start < std::chrono::seconds(5)) {
-    if (done()) return Clock::now() - start;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// The clock readout (row 1) of `pane` in seconds since midnight; nothing when not shown.
+std::optional<int> clock_of(const std::string& pane) {
+  std::smatch found;
+  const std::string row = pane.substr(0, pane.find('\n'));
+  if (!std::regex_search(row, found, std::regex("(\\d\\d):(\\d\\d):(\\d\\d)"))) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return std::stoi(found[1]) * 3600 + std::stoi(found[2]) * 60 + std::stoi(found[3]);
 }
 
-long long in_ms(Clock::duration d) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+constexpr int kStart = 12 * 3600;  // --start 12:00:00
+
+TEST(TerminalPace, TheFirstReadoutsComeWithThePanel) {
+  TmuxSession tmux;
+  if (!tmux.available()) return;  // the session has failed the test
+  // The program starts once the pane's output is being recorded.
+  const std::string go = (tmux.dir() / "go").string();
+  tmux.start(80, 25,
+             "while [ ! -e " + go + " ]; do sleep 0.01; done; exec " + SKYROUTE_EXECUTABLE +
+                 " --pace 1 --start 12:00:00");
+  tmux.record_output("output");
+  std::ofstream(go) << "go\n";
+  ASSERT_TRUE(tmux.wait_for([&] {
+    const std::string sent = tmux.read_file("output");
+    return sent.find("COMPASS") != std::string::npos &&
+           std::regex_search(sent, std::regex("12:00:0\\d"));
+  })) << tmux.capture();
+  // The clock readout is drawn whole the first time, then only the digits that change: the
+  // first time it is drawn is the first cycle, which runs at once and reads the start's
+  // second. Had it waited for its period, it would read 12:00:01.
+  const std::string sent = tmux.read_file("output");
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(sent, first, std::regex("12:00:0\\d")));
+  EXPECT_EQ(first.str(), "12:00:00");
+  EXPECT_LT(sent.find("COMPASS"), static_cast<std::size_t>(first.position()))
+      << "the panel comes first";
 }
 
-class TerminalPace : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!tmux_.available()) GTEST_SKIP() << "tmux is not installed";
-    tmux_.start(80, 25, std::string(SKYROUTE_EXECUTABLE) + " --pace 1 --start 12:00:00; sleep 30");
-  }
-  TmuxSession tmux_;
-};
-
-TEST_F(TerminalPace, TheReadoutsFollowThePanelAtOnce) {
-  // The start-up draws the labels; the first cycle's readouts (the clock among them) follow.
-  ASSERT_TRUE(tmux_.wait_for_text("COMPASS")) << tmux_.capture();
-  const auto took =
-      time_until([&] { return tmux_.capture().find("12:00:0") != std::string::npos; });
-  ASSERT_TRUE(took.has_value()) << tmux_.capture();
-  EXPECT_LT(*took, kPrompt) << "the readouts came " << in_ms(*took) << " ms after the panel";
-}
-
-TEST_F(TerminalPace, AKeyShowsWithoutWaitingForTheCycles) {
+TEST(TerminalPace, AKeyShowsWithoutWaitingForTheCycles) {
+  TmuxSession tmux;
+  if (!tmux.available()) return;  // the session has failed the test
+  tmux.start(80, 25, std::string(SKYROUTE_EXECUTABLE) + " --pace 1 --start 12:00:00; sleep 30");
+  ASSERT_TRUE(tmux.wait_for([&] { return clock_of(tmux.capture()).has_value(); }))
+      << tmux.capture();
   // The thrust marker ('>' in column 12) stands on the row of the throttle position.
-  ASSERT_TRUE(tmux_.wait_for_text("12:00:0")) << tmux_.capture();
   constexpr int kMarkerColumn = 12;
   int row = 0;
+  const std::string pane = tmux.capture();
   for (int r = 2; r <= 8 && row == 0; ++r) {
-    if (pane_char(tmux_, r, kMarkerColumn) == '>') row = r;
+    if (pane_char(pane, r, kMarkerColumn) == '>') row = r;
   }
-  ASSERT_NE(row, 0) << tmux_.capture();
-  ASSERT_LT(row, 7) << "the throttle starts at IDLE:\n" << tmux_.capture();
-  // Several keys, each at a different point of the cycle.
+  ASSERT_NE(row, 0) << pane;
+  ASSERT_LT(row, 7) << "the throttle starts at IDLE:\n" << pane;
+  // Several keys, each at a different point of the cycle: right after a cycle has drawn its
+  // clock (after a key the cycles it took up are skipped: wait for the next one), then a
+  // tenth, a half, seven tenths of the period later. The key's cycle and the next one run at
+  // once, within the same second; had they waited for their periods, the effect would come
+  // two seconds later.
+  const int phases_ms[] = {100, 500, 700};
   for (int attempt = 0; attempt < 3; ++attempt) {
-    tmux_.send_keys(attempt % 2 == 0 ? "S" : "F");
+    const auto shown = clock_of(tmux.capture());
+    ASSERT_TRUE(tmux.wait_for([&] { return clock_of(tmux.capture()) != shown; })) << tmux.capture();
+    std::this_thread::sleep_for(std::chrono::milliseconds(phases_ms[attempt]));
+    const auto before = clock_of(tmux.capture());
+    ASSERT_TRUE(before.has_value());
+    tmux.send_keys(attempt % 2 == 0 ? "S" : "F");
     const int to = attempt % 2 == 0 ? row + 1 : row;
-    const auto took = time_until([&] { return pane_char(tmux_, to, kMarkerColumn) == '>'; });
-    ASSERT_TRUE(took.has_value()) << "key " << attempt << ":\n" << tmux_.capture();
-    EXPECT_LT(*took, kPrompt) << "key " << attempt << " showed after " << in_ms(*took) << " ms";
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100 + 300 * attempt));
+    std::string after;
+    ASSERT_TRUE(tmux.wait_for([&] {
+      after = tmux.capture();
+      return pane_char(after, to, kMarkerColumn) == '>';
+    })) << "key "
+        << attempt << ":\n"
+        << tmux.capture();
+    const auto effect = clock_of(after);
+    ASSERT_TRUE(effect.has_value()) << after;
+    // A second to spare for a busy machine, which may deliver the key late.
+    EXPECT_LE(*effect - *before, 1) << "key " << attempt << " sent at " << *before - kStart
+                                    << " s showed at " << *effect - kStart << " s:\n"
+                                    << after;
   }
 }
 

@@ -1,6 +1,10 @@
 // Pause and time compression in a real terminal (a tmux pane at 80x25): the clock readout
 // stands while paused and row 25 says so; a suspension with Ctrl-Z moves nothing; at x8 the
 // clock runs eight times as fast; and at a prompt P, + and - are typed like other keys.
+//
+// The real clock is read before and after each look at the pane, and the bounds leave room
+// for a busy machine, which slows the pane and the program; the exact arithmetic of pauses
+// and rates is tested against an ideal clock in console/tests/pacer_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -15,12 +19,17 @@
 namespace {
 
 using console::testing::TmuxSession;
+using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+
+double seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 const std::string kCruise = std::string(SKYROUTE_EXECUTABLE) + " --pace 5 --start 12:00:00";
 
-#define SKIP_WITHOUT_TMUX(session) \
-  if (!(session).available()) GTEST_SKIP() << "tmux is not installed"
+#define RETURN_WITHOUT_TMUX(session) \
+  if (!(session).available()) return  // the session has failed the test
 
 std::string row(TmuxSession& tmux, int number) {
   std::istringstream in(tmux.capture());
@@ -67,7 +76,7 @@ void start_cruise(TmuxSession& tmux) {
 
 TEST(TimeControl, PauseStandsTheClockAndSaysSoOnRow25) {
   TmuxSession tmux;
-  SKIP_WITHOUT_TMUX(tmux);
+  RETURN_WITHOUT_TMUX(tmux);
   start_cruise(tmux);
   tmux.send_keys("P");
   ASSERT_TRUE(tmux.wait_for([&] { return row(tmux, 25).starts_with("PAUSED - P continues"); }))
@@ -86,46 +95,61 @@ TEST(TimeControl, PauseStandsTheClockAndSaysSoOnRow25) {
 
 TEST(TimeControl, CtrlZStopsTheFlightUntilFg) {
   TmuxSession tmux;
-  SKIP_WITHOUT_TMUX(tmux);
+  RETURN_WITHOUT_TMUX(tmux);
   // An interactive shell with job control, as a user has.
   tmux.start(80, 25, "PS1='$ ' exec sh -i");
   tmux.send_keys(kCruise + "\r");
   ASSERT_TRUE(tmux.wait_for([&] {
     return tmux.pane_flags() == "cursor=0 alternate=1" && clock_s(tmux) >= 12 * 3600;
   })) << tmux.capture();
-  // The aircraft climbs at 6,704 feet a minute at the start: over 550 feet in five seconds.
+  // The aircraft climbs at 6,704 feet a minute at the start, 112 feet a second.
+  const auto before = Clock::now();
   const int altitude_before = altitude_ft(tmux);
   const int clock_before = clock_s(tmux);
   ASSERT_GT(altitude_before, 0) << tmux.capture();
   tmux.send_key_name("C-z");
   ASSERT_TRUE(tmux.wait_for([&] { return tmux.pane_flags() == "cursor=1 alternate=0"; }));
+  const auto stopped = Clock::now();  // stopped at the latest now
   std::this_thread::sleep_for(milliseconds(5000));
+  const auto continued = Clock::now();  // not continued before
   tmux.send_keys("fg\r");
   ASSERT_TRUE(tmux.wait_for([&] { return tmux.pane_flags() == "cursor=0 alternate=1"; }));
   ASSERT_TRUE(tmux.wait_for([&] { return clock_s(tmux) >= 12 * 3600; })) << tmux.capture();
-  // Within a second of fg the flight has moved on by about that second, not by the five the
-  // process was stopped.
-  EXPECT_LE(clock_s(tmux) - clock_before, 2) << tmux.capture();
-  EXPECT_LE(altitude_ft(tmux) - altitude_before, 250) << tmux.capture();
+  const int clock_after = clock_s(tmux);
+  const int altitude_after = altitude_ft(tmux);
+  // The flight moved on only while it was not stopped: at most the real time around the
+  // stop, which a busy machine may stretch, and a second for the readout's whole seconds. The
+  // five seconds of the stop would show.
+  const double running_s = seconds(Clock::now() - before) - seconds(continued - stopped);
+  EXPECT_LE(clock_after - clock_before, running_s + 1) << tmux.capture();
+  EXPECT_LE(altitude_after - altitude_before, 120 * (running_s + 1)) << tmux.capture();
   tmux.send_key_name("C-c");
 }
 
 TEST(TimeControl, AtX8TheClockRunsEightTimesAsFast) {
   TmuxSession tmux;
-  SKIP_WITHOUT_TMUX(tmux);
+  RETURN_WITHOUT_TMUX(tmux);
   start_cruise(tmux);
   tmux.send_keys("+++");
   ASSERT_TRUE(tmux.wait_for([&] { return row(tmux, 25).starts_with("TIME x8"); }))
       << tmux.capture();
+  // Each reading lies between the moments before and after it; the readout may lag the
+  // program's clock by its whole seconds and a frame, and a busy machine may hold a frame back:
+  // half a second of real time, four of the program's, either way. At x4 or x16 the clock
+  // would leave the bounds by far.
+  const auto first_before = Clock::now();
   const int from = clock_s(tmux);
-  const auto start = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(milliseconds(2000));
+  const auto first_after = Clock::now();
+  std::this_thread::sleep_for(milliseconds(4000));
+  const auto second_before = Clock::now();
   const int to = clock_s(tmux);
-  const double real_s =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double ratio = (to - from) / real_s;
-  EXPECT_GT(ratio, 6.0) << (to - from) << " program seconds in " << real_s << " s";
-  EXPECT_LT(ratio, 10.0) << (to - from) << " program seconds in " << real_s << " s";
+  const auto second_after = Clock::now();
+  const double shortest = seconds(second_before - first_after);
+  const double longest = seconds(second_after - first_before);
+  EXPECT_GE(to - from, 8 * shortest - 5)
+      << (to - from) << " program seconds in " << shortest << "-" << longest << " s";
+  EXPECT_LE(to - from, 8 * longest + 5)
+      << (to - from) << " program seconds in " << shortest << "-" << longest << " s";
   tmux.send_keys("---");
   EXPECT_TRUE(tmux.wait_for([&] {
     return row(tmux, 25).find_first_not_of(' ') == std::string::npos;
@@ -134,7 +158,7 @@ TEST(TimeControl, AtX8TheClockRunsEightTimesAsFast) {
 
 TEST(TimeControl, AtAPromptTheTimeKeysAreTyped) {
   TmuxSession tmux;
-  SKIP_WITHOUT_TMUX(tmux);
+  RETURN_WITHOUT_TMUX(tmux);
   start_cruise(tmux);
   tmux.send_keys("+");
   ASSERT_TRUE(tmux.wait_for([&] { return row(tmux, 25).starts_with("TIME x2"); }));
@@ -153,25 +177,37 @@ TEST(TimeControl, AtAPromptTheTimeKeysAreTyped) {
 
 TEST(TimeControl, HelpStandsOverTheFlightAndGivesEveryCellBack) {
   TmuxSession tmux;
-  SKIP_WITHOUT_TMUX(tmux);
+  RETURN_WITHOUT_TMUX(tmux);
   start_cruise(tmux);
+  const auto began = Clock::now();
   const int clock_before = clock_s(tmux);
   tmux.send_key_name("F1");
   ASSERT_TRUE(tmux.wait_for_text("SKYROUTE help: the keys")) << tmux.capture();
+  const auto help_up = Clock::now();  // help is up at the latest now
   std::this_thread::sleep_for(milliseconds(3000));
   tmux.send_keys("x");  // any other key turns the page
   ASSERT_TRUE(tmux.wait_for_text("Page 2 of 4")) << tmux.capture();
+  const auto help_closed = Clock::now();  // not closed before
   tmux.send_key_name("Escape");
   ASSERT_TRUE(tmux.wait_for([&] { return clock_s(tmux) >= 12 * 3600; })) << tmux.capture();
-  // Three seconds of reading did not reach the flight.
-  EXPECT_LE(clock_s(tmux) - clock_before, 1) << tmux.capture();
+  // The seconds of reading did not reach the flight: it moved on at most by the real time
+  // around them, and a second for the readout's whole seconds.
+  const double running_s = seconds(Clock::now() - began) - seconds(help_closed - help_up);
+  EXPECT_LE(clock_s(tmux) - clock_before, running_s + 1) << tmux.capture();
 
   // Cell for cell, colours included: paused, so that nothing moves meanwhile.
   tmux.send_keys("P");
   ASSERT_TRUE(tmux.wait_for([&] { return row(tmux, 25).starts_with("PAUSED"); }));
   // Characters and the colour map, as the fixtures compare screens.
   const auto shown = [&] { return console::testing::fixture_from_capture(tmux.capture(true)); };
-  const std::string before = shown();
+  // Two captures in a row that agree: not one taken while the pane was being drawn.
+  std::string before = shown();
+  ASSERT_TRUE(tmux.wait_for([&] {
+    const std::string again = shown();
+    const bool same = again == before;
+    before = again;
+    return same;
+  }));
   tmux.send_keys("?");
   ASSERT_TRUE(tmux.wait_for_text("SKYROUTE help: the keys")) << tmux.capture();
   tmux.send_keys("?");

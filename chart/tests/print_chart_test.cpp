@@ -18,6 +18,7 @@
 
 #include "chart/chart.h"
 #include "console/testing/decimal_comma_locale.h"
+#include "console/testing/temporary_folder.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ std::string read_file(const std::filesystem::path& path) {
 // creates, or a device such as /dev/full).
 Printed print_in_child(const char* locale, const std::string& out_path,
                        const std::string& locpath = {}) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("chart-print-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const console::testing::TemporaryFolder dir("airliner-chart");
   const auto err_path = dir / "stderr";
   std::fflush(stdout);
   std::fflush(stderr);
@@ -61,20 +60,12 @@ Printed print_in_child(const char* locale, const std::string& out_path,
   printed.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (out_path.rfind("/dev/", 0) != 0) printed.out = read_file(out_path);
   printed.err = read_file(err_path);
-  std::filesystem::remove_all(dir);
   return printed;
 }
 
-std::string temporary_output() {
-  return (std::filesystem::temp_directory_path() /
-          ("chart-out-" + std::to_string(getpid()) + ".txt"))
-      .string();
-}
-
 TEST(PrintChart, PlainAsciiInTheCLocale) {
-  const auto path = temporary_output();
-  const Printed printed = print_in_child("C", path);
-  std::filesystem::remove(path);
+  const console::testing::TemporaryFolder dir("airliner-chart");
+  const Printed printed = print_in_child("C", (dir / "out.txt").string());
   EXPECT_EQ(printed.status, 0);
   EXPECT_EQ(printed.out, chart::render_chart(false));
   EXPECT_EQ(printed.err, "");
@@ -84,9 +75,8 @@ TEST(PrintChart, Utf8InAUtf8Locale) {
   const locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", nullptr);
   if (utf8 == nullptr) GTEST_SKIP() << "no C.UTF-8 here";
   freelocale(utf8);
-  const auto path = temporary_output();
-  const Printed printed = print_in_child("C.UTF-8", path);
-  std::filesystem::remove(path);
+  const console::testing::TemporaryFolder dir("airliner-chart");
+  const Printed printed = print_in_child("C.UTF-8", (dir / "out.txt").string());
   EXPECT_EQ(printed.status, 0);
   EXPECT_EQ(printed.out, chart::render_chart(true));
   EXPECT_EQ(printed.err, "");
@@ -96,9 +86,9 @@ TEST(PrintChart, Utf8InAUtf8Locale) {
 TEST(PrintChart, ADecimalCommaLocaleChangesNoNumber) {
   const std::string locpath = console::testing::decimal_comma_locpath();
   if (locpath.empty()) GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 here";
-  const auto path = temporary_output();
-  const Printed printed = print_in_child(console::testing::kDecimalCommaLocale, path, locpath);
-  std::filesystem::remove(path);
+  const console::testing::TemporaryFolder dir("airliner-chart");
+  const Printed printed =
+      print_in_child(console::testing::kDecimalCommaLocale, (dir / "out.txt").string(), locpath);
   EXPECT_EQ(printed.status, 0);
   EXPECT_EQ(printed.out, chart::render_chart(true));
   EXPECT_EQ(printed.err, "");

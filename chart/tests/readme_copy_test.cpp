@@ -1,5 +1,5 @@
-// The README carries the ASCII chart between two marker lines, and so does SKYROUTE's
-// manual page once it has the markers; both must be the chart the program prints now.
+// The README and SKYROUTE's manual page carry the ASCII chart between two marker lines; both
+// must be the chart the program prints now, and a copy whose markers are gone fails.
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,21 @@ TEST(ChartCopies, ReadmeHoldsTheAsciiChart) {
   EXPECT_TRUE(report.empty()) << report;
 }
 
-// Skipped without a word while the page or its markers are not there.
 TEST(ChartCopies, ManualPageHoldsTheAsciiChart) {
   const std::string report = console::testing::compare_marked_block(
       "man/skyroute.6", ".\\\" chart begin", ".\\\" chart end",
-      console::testing::roff_block(chart::render_chart(false)), true);
+      console::testing::roff_block(chart::render_chart(false)));
   EXPECT_TRUE(report.empty()) << report;
+}
+
+// A copy that is gone is no copy that agrees.
+TEST(ChartCopies, AMissingFileOrMarkerIsReported) {
+  const std::string chart = console::testing::roff_block(chart::render_chart(false));
+  for (const auto& [file, begin] : {std::pair{"man/no-such-page.6", ".\\\" chart begin"},
+                                    std::pair{"man/skyroute.6", ".\\\" no such marker"}}) {
+    EXPECT_NE(console::testing::compare_marked_block(file, begin, ".\\\" chart end", chart), "")
+        << file << ", " << begin;
+  }
 }
 
 TEST(ChartCopies, RoffBlockEscapesWhatRoffWouldRead) {

@@ -4,11 +4,11 @@
 // locale's numbers. Few machines have it installed, so it is built with localedef into a
 // temporary folder, once per test program, to be found through LOCPATH.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "console/testing/temporary_folder.h"
 
 namespace console::testing {
 
@@ -18,20 +18,14 @@ inline constexpr const char* kDecimalCommaLocale = "de_DE.UTF-8";
 // The folder is removed when the test program ends.
 inline std::string decimal_comma_locpath() {
   struct Built {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("airliner-locales-" + std::to_string(getpid()));
+    TemporaryFolder dir{"airliner-locales"};
     bool ok = false;
     Built() {
-      std::filesystem::create_directories(dir);
       const std::string command = std::string("localedef -i de_DE -f UTF-8 '") + dir.string() +
                                   "/" + kDecimalCommaLocale + "' >/dev/null 2>&1";
       // localedef may report warnings with a non-zero status and still write the locale.
       (void)std::system(command.c_str());
       ok = std::filesystem::exists(dir / kDecimalCommaLocale);
-    }
-    ~Built() {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir, ignored);
     }
   };
   static const Built built;

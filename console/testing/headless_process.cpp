@@ -405,6 +405,35 @@ bool HeadlessProcess::running() {
   return false;
 }
 
+int HeadlessProcess::wait() {
+  if (pid_ <= 0) fail("was waited for, but it has already gone");
+  close_fd(in_);
+  // What is left unread, so that a program still writing reaches its end.
+  const auto deadline = Clock::now() + kAnswerTimeout;
+  while (out_ >= 0) {
+    pollfd ready{out_, POLLIN, 0};
+    const int polled = poll(&ready, 1, millis_until(deadline));
+    if (polled < 0 && errno == EINTR) continue;
+    std::array<char, 4096> chunk{};
+    if (polled <= 0 || read(out_, chunk.data(), chunk.size()) <= 0) close_fd(out_);
+  }
+  const int status = reap(pid_, deadline);
+  pid_ = -1;
+  return status;
+}
+
+int HeadlessProcess::kill(int signal) {
+  if (pid_ <= 0) fail("was asked to end by a signal, but it has already gone");
+  ::kill(pid_, signal);
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  close_fd(in_);
+  close_fd(out_);
+  return status;
+}
+
 // ------------------------------------------------------------------------------ run_batch
 
 BatchRun run_batch(const std::string& executable, const std::vector<std::string>& args,

@@ -82,6 +82,12 @@ class HeadlessProcess {
   bool ended();
   // False once the process has exited.
   bool running();
+  // Waits for the program to end (after "quit"), killing it after the answer timeout; returns
+  // the wait status. Nothing is sent to it afterwards.
+  int wait();
+  // Sends `signal` to the program (by its process id) and waits for it to end; returns the
+  // wait status. Nothing is sent to it afterwards.
+  int kill(int signal);
 
  private:
   // The 25 rows and the end mark that answer `command`.

@@ -80,13 +80,10 @@ std::string compare_with_text_fixture(const std::string& actual, const std::stri
 }
 
 std::string compare_marked_block(const std::string& relative_path, const std::string& begin,
-                                 const std::string& end, const std::string& expected,
-                                 bool optional) {
+                                 const std::string& end, const std::string& expected) {
   const auto path = source_path(relative_path);
   std::string text;
-  if (!read_file(path, text)) {
-    return optional ? std::string() : path.string() + " cannot be read";
-  }
+  if (!read_file(path, text)) return path.string() + " cannot be read";
   // Positions of the marker lines: each must be a whole line.
   const auto find_line = [&](const std::string& line, std::size_t from) {
     for (std::size_t pos = text.find(line, from); pos != std::string::npos;
@@ -101,9 +98,7 @@ std::string compare_marked_block(const std::string& relative_path, const std::st
   const std::size_t end_pos =
       begin_pos == std::string::npos ? std::string::npos : find_line(end, begin_pos);
   if (end_pos == std::string::npos) {
-    return optional ? std::string()
-                    : path.string() + " has no line \"" + begin + "\" followed by a line \"" + end +
-                          "\"";
+    return path.string() + " has no line \"" + begin + "\" followed by a line \"" + end + "\"";
   }
   const std::size_t block_start = begin_pos + begin.size() + 1;
   const std::string actual = text.substr(block_start, end_pos - block_start);

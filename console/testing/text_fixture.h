@@ -15,12 +15,11 @@ namespace console::testing {
 std::string compare_with_text_fixture(const std::string& actual, const std::string& relative_path);
 
 // The lines strictly between the line `begin` and the line `end` of the file at
-// `relative_path`, compared with `expected`. Returns an empty string when they agree, or when
-// `optional` and the file or a marker is missing; else a report. With AIRLINER_UPDATE_FIXTURES
-// set, those lines are replaced by `expected` and the rest of the file is left as it was.
+// `relative_path`, compared with `expected`. Returns an empty string when they agree, else a
+// report, also when the file or a marker is missing. With AIRLINER_UPDATE_FIXTURES set, those
+// lines are replaced by `expected` and the rest of the file is left as it was.
 std::string compare_marked_block(const std::string& relative_path, const std::string& begin,
-                                 const std::string& end, const std::string& expected,
-                                 bool optional = false);
+                                 const std::string& end, const std::string& expected);
 
 // Printed text as a no-fill block of roff at the left margin (its lines take up to 80 columns,
 // so the page's usual indent would push them past a terminal's edge): backslashes written as

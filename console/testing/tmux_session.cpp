@@ -1,12 +1,15 @@
 #include "console/testing/tmux_session.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -29,7 +32,7 @@ std::string run(const std::string& command) {
   return out;
 }
 
-std::string quoted(const std::string& text) {
+std::string shell_quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
@@ -91,44 +94,80 @@ void parse_row(const std::string& line, Attributes& attributes, std::string& tex
   colours += std::string(80 - cells, '.');
 }
 
+// The processes of the session `sid`, from /proc.
+std::vector<int> session_members(int sid) {
+  std::vector<int> members;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    // pid (comm) state ppid pgrp session ...; the command name may hold blanks and brackets.
+    const auto after_name = stat.rfind(')');
+    if (after_name == std::string::npos) continue;
+    std::istringstream fields(stat.substr(after_name + 1));
+    std::string state;
+    int ppid = 0, pgrp = 0, session = 0;
+    if (fields >> state >> ppid >> pgrp >> session && session == sid && state != "Z") {
+      members.push_back(std::atoi(name.c_str()));
+    }
+  }
+  return members;
+}
+
+// Whether the process `pid` is the tmux server on `socket`: its command line names it.
+bool serves(int pid, const std::string& socket) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  const std::string command_line((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+  return command_line.find(socket) != std::string::npos;
+}
+
 }  // namespace
 
 TmuxSession::TmuxSession() {
   available_ = std::system("tmux -V > /dev/null 2>&1") == 0;
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  // A server of its own for every session: one that is still shutting down after the last
-  // session of the same test must not take the next one with it.
-  static int sessions = 0;
-  const std::string name = std::to_string(getpid()) + "-" +
-                           (info != nullptr ? info->name() : std::string("session")) + "-" +
-                           std::to_string(++sessions);
-  socket_ = "airliner-test-" + name;
-  dir_ = std::filesystem::path(::testing::TempDir()) / ("tmux-" + name);
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
+  // The suite's set-up installs tmux: a test in a real terminal never passes without one.
+  if (!available_) ADD_FAILURE() << "tmux is not installed (scripts/test installs it)";
+  // A server of its own for every session, on a socket that no other test, suite or user
+  // shares: one still shutting down after an earlier session cannot take this one with it.
+  socket_ = (dir() / "tmux.sock").string();
 }
 
 TmuxSession::~TmuxSession() {
-  if (available_) tmux("kill-server");
-  // tmux leaves its socket behind; every session has one of its own.
-  if (!socket_path_.empty()) {
-    std::error_code error;
-    std::filesystem::remove(socket_path_, error);
+  if (!available_ || !started_) return;
+  // The pane's first process leads the session of the pane's terminal: every process the test
+  // started there is in that session. Both ids are asked for now: a server whose last pane
+  // has ended is gone, and its id may be another process's by now.
+  const int pane = pane_pid();
+  const int server = std::atoi(tmux("display-message -p '#{pid}'").c_str());
+  tmux("kill-server");
+  // The server has forked away from this process and the pane's processes are its children,
+  // so they are waited for by their ids, and what outlives the hang-up is killed. Only then
+  // may the folder go: nothing writes into it afterwards. The server itself lingers for a
+  // second or two after its panes have gone; it is killed rather than waited for.
+  std::vector<int> left;
+  for (int i = 0; i < 100 && pane > 0 && !(left = session_members(pane)).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  for (const int pid : left) ::kill(pid, SIGKILL);
+  if (server > 0 && serves(server, socket_)) ::kill(server, SIGKILL);
 }
 
 std::string TmuxSession::tmux(const std::string& args) {
-  return run("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+  return run("tmux -S " + shell_quoted(socket_) + " " + args + " 2>/dev/null");
 }
 
 void TmuxSession::start(int width, int height, const std::string& shell_command) {
-  const auto script = dir_ / "run.sh";
+  const auto script = dir() / "run.sh";
   std::ofstream(script) << shell_command << "\n";
   tmux("-f /dev/null new-session -d -s test -x " + std::to_string(width) + " -y " +
        std::to_string(height) + " " +
-       quoted("env TERM=xterm-256color LANG=C.UTF-8 sh " + script.string()));
-  socket_path_ = tmux("display-message -p '#{socket_path}'");
-  while (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
+       shell_quoted("env TERM=xterm-256color LANG=C.UTF-8 XDG_DATA_HOME=" +
+                    shell_quoted(data_home().string()) + " sh " + shell_quoted(script.string())));
+  started_ = true;
 }
 
 std::string TmuxSession::capture(bool escapes, int history) {
@@ -138,11 +177,11 @@ std::string TmuxSession::capture(bool escapes, int history) {
 }
 
 void TmuxSession::send_keys(const std::string& literal) {
-  tmux("send-keys -t test -l -- " + quoted(literal));  // "--": a literal may begin with -
+  tmux("send-keys -t test -l -- " + shell_quoted(literal));  // "--": a literal may begin with -
 }
 
 void TmuxSession::send_key_name(const std::string& name) {
-  tmux("send-keys -t test " + quoted(name));
+  tmux("send-keys -t test " + shell_quoted(name));
 }
 
 void TmuxSession::resize(int width, int height) {
@@ -164,6 +203,10 @@ void TmuxSession::kill_pane() {
   tmux("kill-pane -t test");
 }
 
+void TmuxSession::record_output(const std::string& name) {
+  tmux("pipe-pane -o -t test " + shell_quoted("cat >> " + shell_quoted((dir() / name).string())));
+}
+
 bool TmuxSession::wait_for(const std::function<bool()>& done) {
   for (int i = 0; i < 300; ++i) {  // up to 15 seconds on a busy machine
     if (done()) return true;
@@ -179,12 +222,12 @@ bool TmuxSession::wait_for_text(const std::string& text) {
 bool TmuxSession::wait_for_file(const std::string& name) {
   return wait_for([&] {
     std::error_code error;
-    return std::filesystem::file_size(dir_ / name, error) > 0 && !error;
+    return std::filesystem::file_size(dir() / name, error) > 0 && !error;
   });
 }
 
 std::string TmuxSession::read_file(const std::string& name) const {
-  std::ifstream in(dir_ / name);
+  std::ifstream in(dir() / name);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();

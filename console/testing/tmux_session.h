@@ -6,21 +6,30 @@
 #include <functional>
 #include <string>
 
+#include "console/testing/temporary_folder.h"
+
 namespace console::testing {
 
 class TmuxSession {
  public:
-  // A tmux server of its own for the present test; `available()` is false without tmux.
+  // A tmux server of its own for the present test, its socket in a temporary folder of the
+  // session's own; without tmux `available()` is false and the test has failed. The
+  // destructor ends the server and what the test started in the pane, then removes the
+  // folder.
   TmuxSession();
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   bool available() const { return available_; }
-  // A scratch directory for the test's files.
-  const std::filesystem::path& dir() const { return dir_; }
+  // A scratch directory for the test's files, removed with the session.
+  const std::filesystem::path& dir() const { return folder_.path(); }
+  // What the pane's programs take as XDG_DATA_HOME (a folder in dir(), made on demand): their
+  // recordings and logbook stay with the session.
+  std::filesystem::path data_home() const { return dir() / "data"; }
 
-  // Starts `shell_command` under sh in a pane of width x height (UTF-8, xterm-256color).
+  // Starts `shell_command` under sh in a pane of width x height (UTF-8, xterm-256color, and
+  // XDG_DATA_HOME at data_home()).
   void start(int width, int height, const std::string& shell_command);
   // The pane's text; with `escapes` its attributes as SGR sequences; `history` rows of
   // scrollback above it.
@@ -38,6 +47,9 @@ class TmuxSession {
   int pane_pid();
   // Closes the pane the way a user closes a terminal window: its terminal hangs up.
   void kill_pane();
+  // From now on, everything the pane's programs write to the terminal is also appended, as it
+  // comes, to the file `name` in dir() (what the terminal was sent, not what it shows).
+  void record_output(const std::string& name);
   // Polls for up to 15 seconds.
   bool wait_for(const std::function<bool()>& done);
   bool wait_for_text(const std::string& text);
@@ -49,9 +61,9 @@ class TmuxSession {
   std::string tmux(const std::string& args);
 
   bool available_ = false;
-  std::string socket_;
-  std::filesystem::path dir_;
-  std::string socket_path_;  // the server's socket, once it runs
+  TemporaryFolder folder_{"airliner-tmux"};
+  std::string socket_;    // the server's socket, in the folder
+  bool started_ = false;  // a server was started
 };
 
 // The top 25 rows of an 80-column capture with escapes, in fixture form: 25 text rows, ".",

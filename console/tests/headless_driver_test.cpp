@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/testing/headless_process.h"
+#include "console/testing/temporary_folder.h"
 #include "console/testing/utf8_cells.h"
 
 namespace {
@@ -143,9 +144,9 @@ TEST(HeadlessDriver, TypedLinesAndKeysAreBoundedLikeTheKeyboard) {
 }
 
 TEST(HeadlessDriver, AnswersThatCannotBeWrittenEndInAnError) {
-  const std::string dir = ::testing::TempDir();
+  const console::testing::TemporaryFolder dir("airliner-driver");
   for (const char* redirect : {"> /dev/full", ">&-"}) {
-    const std::string err = dir + "/write_error";
+    const std::string err = (dir / "write_error").string();
     const std::string command = "printf 'status\\nscreen\\n' | " + std::string(CONSOLE_DEMO_PATH) +
                                 " --headless " + redirect + " 2> " + err;
     const int status = std::system(command.c_str());

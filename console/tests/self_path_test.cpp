@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "console/testing/temporary_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -17,11 +19,6 @@ using console::SelfPathClues;
 class SelfPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A folder of each test's own: the tests of this file may run at the same time.
-    root_ = fs::path(::testing::TempDir()) /
-            ("self_path_" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
     for (const char* dir : {"bin", "other", "cwd"}) fs::create_directories(root_ / dir);
     // The running program, a different file of the same name elsewhere in PATH, and one in
     // the current directory.
@@ -32,7 +29,9 @@ class SelfPath : public ::testing::Test {
   }
   std::string at(const char* relative) const { return (root_ / relative).string(); }
 
-  fs::path root_;
+  // A folder of each test's own: the tests of this file may run at the same time.
+  console::testing::TemporaryFolder folder_{"airliner-self-path"};
+  const fs::path root_ = folder_.path();
 };
 
 TEST_F(SelfPath, EachClueInTurnAndNeverTheCurrentDirectory) {

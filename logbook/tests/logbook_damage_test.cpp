@@ -125,15 +125,32 @@ TEST(LogbookDamage, AFolderOrFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(query_value(writable / "logbook.sqlite", "SELECT count(*) FROM flights"), "2");
 }
 
+// Mounts of this process's own: a mount namespace, inside a user namespace of its own where
+// the user is not root (the user stays who it is, as root of that namespace).
+bool private_mounts() {
+  if (::unshare(CLONE_NEWNS) == 0) return true;
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  const auto write = [](const char* path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+    out.close();
+    return !out.fail();
+  };
+  return write("/proc/self/setgroups", "deny") &&
+         write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+         write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+}
+
 // A small private file system fills up between two flights: the flight that does not fit is
 // reported, the logbook keeps what it had, and the next flight gets in once there is room.
 TEST(LogbookDamage, AFullDiskLosesNothingAlreadyLogged) {
   TempDir dir;
   const std::string outcome = testing::in_child([&]() -> std::string {
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (!private_mounts() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=512k") != 0) {
-      return "skip: no private file system here";
+      return "skip: no private file system here (no mount namespace)";
     }
     const std::filesystem::path db = dir / "logbook.sqlite";
     for (int i = 0; i < 3; ++i) {

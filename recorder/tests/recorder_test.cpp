@@ -13,14 +13,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/testing/headless_process.h"
 #include "console/testing/manual_host.h"
+#include "console/testing/scoped_environment.h"
 #include "console/testing/screen_fixture.h"
+#include "console/testing/temporary_folder.h"
 #include "console/testing/tmux_session.h"
 #include "recorder/services.h"
 
@@ -46,16 +48,6 @@ void write_file(const fs::path& path, const std::string& text) {
 // logbook and default recordings never reach the user's.
 class Recorder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) /
-           ("recorder_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
-  }
-  void TearDown() override { unsetenv("XDG_DATA_HOME"); }
-
   // A reference flight (the first unless named), recorded headless; returns the recording.
   fs::path record_reference_flight(const std::string& name = "flight.txt",
                                    const std::string& plan_name = "station_112_8",
@@ -76,7 +68,9 @@ class Recorder : public ::testing::Test {
                      Stderr::kMerged);
   }
 
-  fs::path dir_;
+  console::testing::TemporaryFolder folder_{"airliner-recorder"};
+  const fs::path dir_ = folder_.path();
+  const console::testing::ScopedEnvironment data_home_{"XDG_DATA_HOME", dir_.string()};
 };
 
 std::string joined(const std::vector<std::string>& lines, std::size_t first, std::size_t count) {
@@ -118,8 +112,8 @@ TEST_F(Recorder, AKilledRecordingReplaysToTheKill) {
       if (!line.empty() && line[0] != '#') flight.send(line);
     }
     shown = flight.screen().row(1) + flight.screen().row(5);
-    // The process is killed by its destructor's grace period otherwise; kill it hard now.
-    std::system(("pkill -9 -f -- '--record " + path.string() + "'").c_str());
+    const int status = flight.kill(SIGKILL);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "wait status " << status;
   }
   const BatchRun run = replay(path, "screen\n");
   EXPECT_EQ(run.status, 0) << run.output;
@@ -194,15 +188,41 @@ TEST_F(Recorder, AnEditedRecordingIsCaughtAtTheLastScreen) {
 }
 
 TEST_F(Recorder, EveryEndedFlightReachesTheLogbookAlsoTwoAtOnce) {
-  // Two flights ending at the same moment, from two processes.
-  std::thread other([&] { record_reference_flight("other.txt"); });
-  record_reference_flight("one.txt");
-  other.join();
-  const BatchRun table = run_batch(DEPART_EXECUTABLE, {"--logbook"}, "");
+  // A headless flight is logged as its program leaves. Each round flies two flights to their
+  // debriefs in two processes, holds both there, and then lets both go at the same moment:
+  // both log at once, and one finds the logbook locked by the other. (Without the wait for
+  // the lock, one flight of each pair goes unlogged.)
+  const std::string plan =
+      read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/station_112_8.flight");
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::unique_ptr<console::testing::HeadlessProcess>> flights;
+    for (const char* name : {"one", "other"}) {
+      const fs::path path = dir_ / (name + std::to_string(round) + ".txt");
+      flights.push_back(std::make_unique<console::testing::HeadlessProcess>(
+          DEPART_EXECUTABLE,
+          std::vector<std::string>{"--start", "10:00:00", "--record", path.string()}));
+      std::istringstream lines(plan);
+      for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != '#') flights.back()->send(line);
+      }
+    }
+    for (auto& flight : flights) {
+      ASSERT_EQ(flight->status().rfind("program=SKYROUTE ended=1 ", 0), 0u);
+    }
+    // Both ended and wait for their next command: released together.
+    for (auto& flight : flights) flight->send("quit");
+    for (auto& flight : flights) {
+      const int status = flight->wait();
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    }
+  }
+  const BatchRun table = run_batch(DEPART_EXECUTABLE, {"--logbook"}, "", Stderr::kMerged);
   EXPECT_EQ(table.status, 0) << table.output;
   int rows = 0;
   for (const auto& line : table.lines) rows += line.find("success") != std::string::npos;
-  EXPECT_EQ(rows, 2) << table.output;
+  EXPECT_EQ(rows, 2 * kRounds) << table.output;
   const BatchRun best = run_batch(SKYROUTE_EXECUTABLE, {"--logbook-best"}, "");
   EXPECT_EQ(best.status, 0);
   EXPECT_NE(best.output.find("112.8"), std::string::npos) << best.output;
@@ -227,7 +247,7 @@ TEST_F(Recorder, ALogbookThatCannotBeWrittenNeverCostsTheFlight) {
 
 TEST_F(Recorder, AFlightInATerminalIsRecordedAndReplaysToTheSameEnd) {
   console::testing::TmuxSession tmux;
-  if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
+  if (!tmux.available()) return;  // the session has failed the test
   // Recorded by default under XDG_DATA_HOME; the nose pushed down until the ground.
   tmux.start(80, 25,
              "XDG_DATA_HOME=" + dir_.string() + " " + SKYROUTE_EXECUTABLE +
@@ -264,7 +284,8 @@ std::string printed_at_the_end(recorder::Services& services, console::Console& c
   console::Program program{};
   program.name = "skyroute";
   program.summarize = summarize;
-  const fs::path captured = fs::path(::testing::TempDir()) / "finish_stdout.txt";
+  const console::testing::TemporaryFolder folder("airliner-recorder");
+  const fs::path captured = folder / "finish_stdout.txt";
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
   const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

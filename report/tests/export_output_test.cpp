@@ -23,12 +23,12 @@
 #include <thread>
 #include <vector>
 
-#include "report/tests/temp_folder.h"
+#include "console/testing/temporary_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using report::testing::TempFolder;
+using TempFolder = console::testing::TemporaryFolder;
 
 // An export's worth of text: larger than a pipe holds, so a FIFO's reader must keep up.
 const std::string& export_text() {

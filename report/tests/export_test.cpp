@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "console/testing/decimal_comma_locale.h"
-#include "report/tests/temp_folder.h"
+#include "console/testing/temporary_folder.h"
+#include "console/testing/temporary_folder.h"
 #include "report/trace.h"
 #include "skyroute/core/stations.h"
 
@@ -136,7 +137,7 @@ class TempFolder {
   }
 
  private:
-  report::testing::TempFolder folder_{"report-export"};
+  console::testing::TemporaryFolder folder_{"airliner-export"};
 };
 
 TEST(CsvExport, QuotesOnlyTheFieldsThatNeedIt) {

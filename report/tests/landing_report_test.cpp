@@ -19,10 +19,12 @@
 
 #include "console/printable.h"
 #include "console/testing/headless_process.h"
+#include "console/testing/scoped_environment.h"
+#include "console/testing/temporary_folder.h"
 #include "console/testing/text_fixture.h"
 #include "logbook/logbook.h"
 #include "report/export.h"
-#include "report/tests/temp_folder.h"
+#include "console/testing/temporary_folder.h"
 #include "report/trace.h"
 #include "text/layout.h"
 
@@ -32,7 +34,7 @@ namespace fs = std::filesystem;
 using console::testing::BatchRun;
 using console::testing::run_batch;
 using console::testing::Stderr;
-using report::testing::TempFolder;
+using TempFolder = console::testing::TemporaryFolder;
 
 const char* const kReferenceFlights[] = {"station_112_8", "station_115_9", "station_115_5"};
 
@@ -179,9 +181,10 @@ TEST(LandingReport, ACrashAtTheTouchdownShowsOnlyTheTouchdown) {
   for (std::string line; std::getline(plan_file, line);) {
     if (line != "key 6") plan += line + "\n";
   }
-  const TempFolder folder("report-crash");
-  const fs::path path = folder / "no_flare.flight.txt";
-  setenv("XDG_DATA_HOME", folder.path().c_str(), 1);  // the flight's logbook row goes here
+  // Its own logbook too: the flight is logged as it ends.
+  const console::testing::TemporaryFolder dir("airliner-report");
+  const console::testing::ScopedEnvironment data_home("XDG_DATA_HOME", dir.string());
+  const fs::path path = dir / "no_flare.flight.txt";
   const BatchRun flown =
       run_batch(DEPART_EXECUTABLE, {"--headless", "--start", "14:45:48", "--record", path.string()},
                 plan + "status\n");
@@ -204,10 +207,10 @@ TEST(LandingReport, ACrashAtTheTouchdownShowsOnlyTheTouchdown) {
   EXPECT_LT(flight.landing->touchdown_pitch_deg, 0);
 }
 
-// The first `count` lines of a recording, in `folder`: a flight the recorder lost the rest of.
-fs::path cut_recording(const TempFolder& folder, const std::string& name, std::size_t count) {
+// The first `count` lines of a recording, in `dir`: a flight the recorder lost the rest of.
+fs::path cut_recording(const fs::path& dir, const std::string& name, std::size_t count) {
   std::ifstream in(fixture(name));
-  const fs::path path = folder / (name + "_cut.flight.txt");
+  const fs::path path = dir / (name + "_cut.flight.txt");
   std::ofstream out(path);
   std::string line;
   for (std::size_t i = 0; i < count && std::getline(in, line); ++i) out << line << "\n";
@@ -215,8 +218,8 @@ fs::path cut_recording(const TempFolder& folder, const std::string& name, std::s
 }
 
 TEST(LandingReport, AFlightThatNeverReachedTheApproachGetsOneLine) {
-  const TempFolder folder("report-cut");
-  const report::Flight flight = replayed(cut_recording(folder, "station_112_8", 200));
+  const console::testing::TemporaryFolder dir("airliner-report");
+  const report::Flight flight = replayed(cut_recording(dir.path(), "station_112_8", 200));
   EXPECT_FALSE(flight.complete);
   const std::string text = report::render_landing_report(flight, true);
   EXPECT_EQ(text::split_lines(text).size(), 1u) << text;
@@ -265,8 +268,8 @@ TEST(LandingReport, ARecordingCutShortOnTheApproachSaysSo) {
     long long cycle = 0;
     if (std::sscanf(line.c_str(), "%*1[ck] %lld", &cycle) == 1 && cycle >= 6900) break;
   }
-  const TempFolder folder("report-cut");
-  const report::Flight flight = replayed(cut_recording(folder, "station_115_5", kept));
+  const console::testing::TemporaryFolder dir("airliner-report");
+  const report::Flight flight = replayed(cut_recording(dir.path(), "station_115_5", kept));
   EXPECT_FALSE(flight.complete);
   EXPECT_FALSE(flight.landing);
   const std::string text = report::render_landing_report(flight, false);
@@ -279,16 +282,11 @@ TEST(LandingReport, ARecordingCutShortOnTheApproachSaysSo) {
 // finds the recording, bad input gets one line and a non-zero status.
 class ReportCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("LC_ALL");
-  }
-  const TempFolder folder_{"report-command"};
+  void SetUp() override { setenv("LC_ALL", "C", 1); }
+  void TearDown() override { unsetenv("LC_ALL"); }
+  console::testing::TemporaryFolder folder_{"airliner-report"};
   const fs::path dir_ = folder_.path();
+  const console::testing::ScopedEnvironment data_home_{"XDG_DATA_HOME", dir_.string()};
 };
 
 TEST_F(ReportCommand, PrintsTheReportOfAFileAndOfALogbookFlight) {
@@ -430,7 +428,7 @@ fs::path recording_with_another_digest(const TempFolder& folder, const std::stri
 // 0 for a report, 1 for a flight that has none or does not replay as recorded, 2 for a file
 // that cannot be used; the line that says why goes to standard error, never the output.
 TEST_F(ReportCommand, ExitStatusesTellAFlightWithoutAReportFromABadFile) {
-  const fs::path cut = cut_recording(folder_, "station_112_8", 200);
+  const fs::path cut = cut_recording(folder_.path(), "station_112_8", 200);
   const fs::path edited = recording_with_another_digest(folder_, "station_112_8");
   std::ofstream(dir_ / "not-a-recording.txt") << "hello\n";
   const std::string out = (dir_ / "out.csv").string();

@@ -21,7 +21,7 @@
 
 #include "console/testing/headless_process.h"
 #include "report/landing_report.h"
-#include "report/tests/temp_folder.h"
+#include "console/testing/temporary_folder.h"
 #include "report/trace.h"
 #include "text/layout.h"
 
@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using console::testing::run_batch;
-using report::testing::TempFolder;
+using TempFolder = console::testing::TemporaryFolder;
 
 constexpr double kFeetPerNm = 6076.12;
 

@@ -1,0 +1,32 @@
+#pragma once
+// An environment variable set for one scope (a test, a fixture), and put back as it was when
+// the scope ends: the programs a test starts inherit it, and the tests after it do not.
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace console::testing {
+
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::string name, const std::string& value) : name_(std::move(name)) {
+    if (const char* before = std::getenv(name_.c_str())) before_ = before;
+    setenv(name_.c_str(), value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (before_) {
+      setenv(name_.c_str(), before_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> before_;
+};
+
+}  // namespace console::testing
