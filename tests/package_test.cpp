@@ -17,6 +17,7 @@
 #include <string>
 
 #include "console/testing/headless_process.h"
+#include "console/testing/reference_flights.h"
 #include "tests/shell_command.h"
 
 namespace {
@@ -144,9 +145,10 @@ TEST_F(DebianPackage, ProgramsRunFromWhereTheyAreUnpacked) {
   const std::string plan =
       read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/station_112_8.flight");
   ASSERT_FALSE(plan.empty());
-  const auto flight =
-      console::testing::run_batch(unpacked("usr/games/depart").string(),
-                                  {"--headless", "--start", "10:00:00"}, plan + "\nstatus\nquit\n");
+  const auto flight = console::testing::run_batch(
+      unpacked("usr/games/depart").string(),
+      {"--headless", "--start", console::testing::reference_start("station_112_8")},
+      plan + "\nstatus\nquit\n");
   EXPECT_EQ(flight.status, 0) << flight.command;
   EXPECT_TRUE(flight.output.starts_with("program=SKYROUTE ")) << flight.output;
 }

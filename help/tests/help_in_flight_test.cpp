@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/testing/headless_process.h"
+#include "console/testing/reference_flights.h"
 #include "help/help.h"
 
 namespace {
@@ -54,7 +55,8 @@ TEST(HelpInFlight, EachPhaseShowsItsPages) {
   }
   {
     // On final approach: a reference flight up to the approach capture.
-    HeadlessProcess flight(DEPART_EXECUTABLE, {"--start", "10:00:00"});
+    HeadlessProcess flight(DEPART_EXECUTABLE,
+                           {"--start", console::testing::reference_start("station_112_8")});
     const std::string plan = read_source("flights/station_112_8.flight");
     const std::string to_capture = plan.substr(0, plan.find("\nrun 38\n")) + "\nrun 38\n";
     std::istringstream lines(to_capture);

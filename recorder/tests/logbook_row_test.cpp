@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/testing/headless_process.h"
+#include "console/testing/reference_flights.h"
 #include "logbook/tests/test_support.h"
 #include "recorder/recording.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using console::testing::BatchRun;
+using console::testing::reference_start;
 using console::testing::run_batch;
 using console::testing::Stderr;
 using logbook::testing::query_rows;
@@ -109,8 +111,8 @@ TEST(LogbookRow, ARecordingOnAFullDiskCostsOnlyItself) {
   std::ofstream(plan) << reference_plan();
   const fs::path healthy = dir / "healthy.flight.txt";
   ASSERT_EQ(run_command({"sh", "-c",
-                         "\"$1\" --headless --pace 5 --start 10:00:00 --record \"$2\" "
-                         "< \"$3\" > /dev/null",
+                         "\"$1\" --headless --pace 5 --start " + reference_start("station_112_8") +
+                             " --record \"$2\" < \"$3\" > /dev/null",
                          "sh", DEPART_EXECUTABLE, healthy.string(), plan.string()}),
             0);
   std::string error;
@@ -137,9 +139,9 @@ TEST(LogbookRow, ARecordingOnAFullDiskCostsOnlyItself) {
     SCOPED_TRACE(c.what);
     const fs::path out = dir / "out", err = dir / "err", copy = dir / "copy.flight.txt";
     const std::string script =
-        mount + c.fill +
-        "\"$2\" --headless --pace 5 --start 10:00:00 --record \"$1/flight.txt\" < \"$3\" > \"$4\" "
-        "2> \"$5\"; status=$?; cp \"$1/flight.txt\" \"$6\"; exit $status";
+        mount + c.fill + "\"$2\" --headless --pace 5 --start " + reference_start("station_112_8") +
+        " --record \"$1/flight.txt\" < \"$3\" > \"$4\" 2> \"$5\"; status=$?; "
+        "cp \"$1/flight.txt\" \"$6\"; exit $status";
     const int status =
         run_command({"unshare", "-rm", "sh", "-c", script, "sh", disk.string(), DEPART_EXECUTABLE,
                      plan.string(), out.string(), err.string(), copy.string()});
@@ -265,7 +267,8 @@ TEST(LogbookRow, ALogbookRefusedForARelativeHomeCostsOneLine) {
   environment.set("HOME", "relative/home");
   const fs::path recording = dir / "flight.txt";
   const BatchRun run = run_batch(
-      DEPART_EXECUTABLE, {"--headless", "--start", "10:00:00", "--record", recording.string()},
+      DEPART_EXECUTABLE,
+      {"--headless", "--start", reference_start("station_112_8"), "--record", recording.string()},
       reference_plan(), Stderr::kMerged);
   EXPECT_EQ(run.status, 0) << run.output;
   ASSERT_EQ(run.lines.size(), 2u) << run.output;

@@ -20,6 +20,7 @@
 
 #include "console/testing/headless_process.h"
 #include "console/testing/manual_host.h"
+#include "console/testing/reference_flights.h"
 #include "console/testing/scoped_environment.h"
 #include "console/testing/screen_fixture.h"
 #include "console/testing/temporary_folder.h"
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using console::testing::BatchRun;
+using console::testing::reference_start;
 using console::testing::run_batch;
 using console::testing::Stderr;
 
@@ -48,10 +50,11 @@ void write_file(const fs::path& path, const std::string& text) {
 // logbook and default recordings never reach the user's.
 class Recorder : public ::testing::Test {
  protected:
-  // A reference flight (the first unless named), recorded headless; returns the recording.
+  // A reference flight (the first unless named), recorded headless from its start time;
+  // returns the recording.
   fs::path record_reference_flight(const std::string& name = "flight.txt",
-                                   const std::string& plan_name = "station_112_8",
-                                   const std::string& start = "10:00:00") {
+                                   const std::string& plan_name = "station_112_8") {
+    const std::string& start = reference_start(plan_name);
     const fs::path path = dir_ / name;
     const std::string plan =
         read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/" + plan_name + ".flight");
@@ -80,11 +83,10 @@ std::string joined(const std::vector<std::string>& lines, std::size_t first, std
 }
 
 TEST_F(Recorder, TheReferenceFlightsReplayToTheirDebriefs) {
-  for (const auto& [plan, start] :
-       {std::pair{"station_112_8", "10:00:00"}, std::pair{"station_115_9", "09:30:15"},
-        std::pair{"station_115_5", "14:45:48"}}) {
+  for (const auto& flight : console::testing::reference_flights()) {
+    const std::string& plan = flight.name;
     SCOPED_TRACE(plan);
-    const fs::path path = record_reference_flight(std::string(plan) + ".txt", plan, start);
+    const fs::path path = record_reference_flight(plan + ".txt", plan);
     const std::string recording = read_file(path);
     EXPECT_EQ(recording.rfind("airliner-recording 1\nversion ", 0), 0u) << recording.substr(0, 80);
     EXPECT_LT(recording.size(), 100'000u);
@@ -105,8 +107,9 @@ TEST_F(Recorder, AKilledRecordingReplaysToTheKill) {
   const std::string part = plan.substr(0, plan.find("\nrun 170\n")) + "\nrun 100\n";
   std::string shown;
   {
-    console::testing::HeadlessProcess flight(DEPART_EXECUTABLE,
-                                             {"--start", "10:00:00", "--record", path.string()});
+    console::testing::HeadlessProcess flight(
+        DEPART_EXECUTABLE,
+        {"--start", reference_start("station_112_8"), "--record", path.string()});
     std::istringstream lines(part);
     for (std::string line; std::getline(lines, line);) {
       if (!line.empty() && line[0] != '#') flight.send(line);
@@ -201,8 +204,8 @@ TEST_F(Recorder, EveryEndedFlightReachesTheLogbookAlsoTwoAtOnce) {
     for (const char* name : {"one", "other"}) {
       const fs::path path = dir_ / (name + std::to_string(round) + ".txt");
       flights.push_back(std::make_unique<console::testing::HeadlessProcess>(
-          DEPART_EXECUTABLE,
-          std::vector<std::string>{"--start", "10:00:00", "--record", path.string()}));
+          DEPART_EXECUTABLE, std::vector<std::string>{"--start", reference_start("station_112_8"),
+                                                      "--record", path.string()}));
       std::istringstream lines(plan);
       for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line[0] != '#') flights.back()->send(line);
@@ -234,9 +237,10 @@ TEST_F(Recorder, ALogbookThatCannotBeWrittenNeverCostsTheFlight) {
   const fs::path path = dir_ / "flight.txt";
   const std::string plan =
       read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/station_112_8.flight");
-  const BatchRun run =
-      run_batch(DEPART_EXECUTABLE, {"--headless", "--start", "10:00:00", "--record", path.string()},
-                plan + "\nstatus\n", Stderr::kMerged);
+  const BatchRun run = run_batch(
+      DEPART_EXECUTABLE,
+      {"--headless", "--start", reference_start("station_112_8"), "--record", path.string()},
+      plan + "\nstatus\n", Stderr::kMerged);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.output.find("program=SKYROUTE ended=1"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("depart: flight not logged: "), std::string::npos) << run.output;

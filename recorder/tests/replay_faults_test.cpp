@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/testing/headless_process.h"
+#include "console/testing/reference_flights.h"
 #include "console/testing/tmux_session.h"
 #include "recorder/recording.h"
 
@@ -74,9 +75,11 @@ class ReplayFaults : public ::testing::Test {
     const fs::path path = dir_ / "reference.flight.txt";
     const std::string plan =
         read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/station_112_8.flight");
-    const BatchRun run = run_batch(DEPART_EXECUTABLE,
-                                   {"--headless", "--start", "10:00:00", "--record", path.string()},
-                                   plan + "\nstatus\n");
+    const BatchRun run =
+        run_batch(DEPART_EXECUTABLE,
+                  {"--headless", "--start", console::testing::reference_start("station_112_8"),
+                   "--record", path.string()},
+                  plan + "\nstatus\n");
     EXPECT_EQ(run.status, 0) << run.output;
     return path;
   }

@@ -18,6 +18,7 @@
 #include "console/testing/decimal_comma_locale.h"
 #include "console/testing/headless_process.h"
 #include "console/testing/manual_host.h"
+#include "console/testing/reference_flights.h"
 #include "logbook/tests/test_support.h"
 #include "recorder/recording.h"
 #include "recorder/services.h"
@@ -192,7 +193,9 @@ TEST(Tally, AHandOverBetweenProcessesLosesNothingOfTheCount) {
   setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
   const fs::path path = dir / "flight.txt";
   const console::testing::BatchRun run = console::testing::run_batch(
-      DEPART_EXECUTABLE, {"--headless", "--start", "10:00:00", "--record", path.string()},
+      DEPART_EXECUTABLE,
+      {"--headless", "--start", console::testing::reference_start("station_112_8"), "--record",
+       path.string()},
       read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/station_112_8.flight") + "\nstatus\n");
   ASSERT_EQ(run.status, 0) << run.output;
   std::string error;

@@ -19,12 +19,12 @@
 
 #include "console/printable.h"
 #include "console/testing/headless_process.h"
+#include "console/testing/reference_flights.h"
 #include "console/testing/scoped_environment.h"
 #include "console/testing/temporary_folder.h"
 #include "console/testing/text_fixture.h"
 #include "logbook/logbook.h"
 #include "report/export.h"
-#include "console/testing/temporary_folder.h"
 #include "report/trace.h"
 #include "text/layout.h"
 
@@ -186,7 +186,9 @@ TEST(LandingReport, ACrashAtTheTouchdownShowsOnlyTheTouchdown) {
   const console::testing::ScopedEnvironment data_home("XDG_DATA_HOME", dir.string());
   const fs::path path = dir / "no_flare.flight.txt";
   const BatchRun flown =
-      run_batch(DEPART_EXECUTABLE, {"--headless", "--start", "14:45:48", "--record", path.string()},
+      run_batch(DEPART_EXECUTABLE,
+                {"--headless", "--start", console::testing::reference_start("station_115_5"),
+                 "--record", path.string()},
                 plan + "status\n");
   unsetenv("XDG_DATA_HOME");
   ASSERT_NE(flown.output.find("program=SKYROUTE ended=1"), std::string::npos) << flown.output;

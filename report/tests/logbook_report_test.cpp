@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/testing/headless_process.h"
+#include "console/testing/reference_flights.h"
 #include "logbook/logbook.h"
 #include "report/landing_report.h"
 #include "report/trace.h"
@@ -64,9 +65,11 @@ class LogbookReport : public ::testing::Test {
 TEST_F(LogbookReport, AFileThatNoLongerHoldsTheFlightIsOneLineAndStatus1) {
   // Flight 1, recorded and logged by the program itself.
   const fs::path recording = dir_ / "flight.txt";
-  const BatchRun flown = run_batch(
-      DEPART_EXECUTABLE, {"--headless", "--start", "09:30:15", "--record", recording.string()},
-      read_file(std::string(FLIGHTS_DIR) + "/station_115_9.flight") + "\nstatus\n");
+  const BatchRun flown =
+      run_batch(DEPART_EXECUTABLE,
+                {"--headless", "--start", console::testing::reference_start("station_115_9"),
+                 "--record", recording.string()},
+                read_file(std::string(FLIGHTS_DIR) + "/station_115_9.flight") + "\nstatus\n");
   ASSERT_EQ(flown.status, 0) << flown.output;
   const std::string original = read_file(recording);
   const std::string expected = report_of(recording);
