@@ -1,5 +1,6 @@
-# Shared by scripts/play, scripts/test and scripts/bench: makes sure the packages each needs
-# are present, and builds. Sourced, not run.
+# Shared by scripts/play, scripts/test, scripts/bench and scripts/fuzz: makes sure the packages
+# each needs are present (ensure_packages), and configures and builds (configure_and_build).
+# Sourced, not run.
 #
 # Each set is checked by looking for a file or a command, which takes a few milliseconds, so
 # a start with everything present costs nothing; only what is missing is installed.
@@ -54,52 +55,57 @@ missing_bench_packages() {
   echo "${missing[@]}"
 }
 
-# install_packages PACKAGE...: installs them with apt-get (as root, or through sudo when it
-# needs no password); otherwise says what to install and exits.
+# install_packages [--if-possible] PACKAGE...: installs them with apt-get (as root, or through
+# sudo when it needs no password). When that cannot be done, or fails, it says what to install
+# and exits; with --if-possible it returns non-zero instead.
 install_packages() {
+  local optional=0
+  if [ "${1:-}" = --if-possible ]; then
+    optional=1
+    shift
+  fi
   [ $# -eq 0 ] && return 0
   local install="apt-get install -y --no-install-recommends $*"
+  local sudo="" how=""
   if ! command -v apt-get >/dev/null 2>&1; then
-    echo "Missing packages: $*" >&2
-    echo "Install them with your system's package manager, then run this again." >&2
-    exit 1
-  fi
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null 2>&1 || ! sudo -n true 2>/dev/null; then
-      echo "Missing packages: $*" >&2
-      echo "Install them with: sudo apt-get update && sudo $install" >&2
-      exit 1
+    how="Install them with your system's package manager, then run this again."
+  elif [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+      sudo=sudo
+    else
+      how="Install them with: sudo apt-get update && sudo $install"
     fi
-    sudo=sudo
+  fi
+  if [ -n "$how" ]; then
+    [ $optional -eq 1 ] && return 1
+    echo "Missing packages: $*" >&2
+    echo "$how" >&2
+    exit 1
   fi
   echo "Installing $*"
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
     $sudo env DEBIAN_FRONTEND=noninteractive $install >/dev/null || {
     echo "Installing failed; run: ${sudo:+sudo }$install" >&2
+    [ $optional -eq 1 ] && return 1
     exit 1
   }
 }
 
-ensure_play_dependencies() {
+# ensure_packages [--if-possible] SET: installs what missing_SET_packages finds missing (SET
+# is play, test, bench or fuzz), through install_packages. With --if-possible it returns
+# non-zero, instead of exiting, when they cannot be installed or are still missing after.
+ensure_packages() {
+  local flag=""
+  if [ "$1" = --if-possible ]; then
+    flag=$1
+    shift
+  fi
   local missing
-  missing=$(missing_play_packages)
-  # shellcheck disable=SC2086 # one word per package
-  install_packages $missing
-}
-
-ensure_test_dependencies() {
-  local missing
-  missing=$(missing_test_packages)
-  # shellcheck disable=SC2086
-  install_packages $missing
-}
-
-ensure_bench_dependencies() {
-  local missing
-  missing=$(missing_bench_packages)
-  # shellcheck disable=SC2086
-  install_packages $missing
+  missing=$("missing_$1_packages")
+  [ -z "$missing" ] && return 0
+  # shellcheck disable=SC2086 # one word per package; no flag is no word
+  install_packages $flag $missing || return 1
+  [ -z "$flag" ] || [ -z "$("missing_$1_packages")" ]
 }
 
 # The fuzz targets' toolchain, which the suite can do without: clang++ and its libFuzzer
@@ -114,40 +120,14 @@ missing_fuzz_packages() {
   echo "${missing[@]}"
 }
 
-# Installs the fuzz toolchain when it is missing and the package manager may be used without
-# a password, as install_packages does; returns non-zero when it stays missing.
-ensure_fuzz_toolchain() {
-  local missing
-  missing=$(missing_fuzz_packages)
-  [ -z "$missing" ] && return 0
-  command -v apt-get >/dev/null 2>&1 || return 1
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null || return 1
-    sudo=sudo
-  fi
-  echo "Installing the fuzzing toolchain: $missing"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing \
-      >/dev/null || return 1
-  [ -z "$(missing_fuzz_packages)" ]
-}
-
-# configure_and_build DIR [cmake options...]: configures every time (quick when nothing
-# changed, and it mends a directory whose earlier configure failed), then builds everything.
-configure_and_build() {
-  local dir=$1
-  shift
-  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null || exit 1
-  cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" || exit 1
-}
-
-# build_quietly DIR TARGETS -- [cmake options...]: configures DIR only when it has never been
-# configured successfully (`cmake --build` configures again by itself when a CMakeLists.txt
-# changed), then builds TARGETS. Nothing is printed when all goes well but one "building..."
+# configure_and_build DIR TARGET... -- [cmake options...]: configures DIR when it has not been
+# configured yet, or not with these options, or when its last configure failed (`cmake
+# --build` configures again by itself when a CMakeLists.txt changed); then builds the
+# TARGETs (`all` for everything). Nothing is printed when all goes well but one "building..."
 # line when the build takes a noticeable time; on failure the whole output of CMake and the
-# compiler, which is kept in DIR/build.log. Returns non-zero on failure.
-build_quietly() {
+# compiler, which is kept in DIR/build.log. Returns non-zero on failure. For another compiler
+# set CXX for the call: CMake reads it when it configures DIR the first time.
+configure_and_build() {
   local dir=$1
   shift
   local targets=()
@@ -157,16 +137,20 @@ build_quietly() {
   done
   [ $# -gt 0 ] && shift
   mkdir -p "$dir"
-  local log="$dir/build.log"
+  local log="$dir/build.log" stamp="$dir/configured-with"
   local configured=0
-  if [ -f "$dir/CMakeCache.txt" ] && { [ -f "$dir/build.ninja" ] || [ -f "$dir/Makefile" ]; }; then
+  if [ -f "$dir/CMakeCache.txt" ] && { [ -f "$dir/build.ninja" ] || [ -f "$dir/Makefile" ]; } &&
+    [ "$(cat "$stamp" 2>/dev/null)" = "$*" ]; then
     configured=1
   fi
   (
     if [ $configured -eq 0 ]; then
+      # The generator is chosen once, with the folder: CMake keeps it.
       local generator=()
-      command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+      [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+      rm -f "$stamp"
       cmake -S "$ROOT" -B "$dir" "${generator[@]}" "$@" || exit 1
+      echo "$*" >"$stamp"
     fi
     cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"
   ) >"$log" 2>&1 &
