@@ -6,9 +6,11 @@
 
 #include "chart/geometry.h"
 #include "chart/sections.h"
-#include "chart/text.h"
 #include "skyroute/core/stations.h"
 #include "skyroute/flight/gate.h"
+#include "text/grid.h"
+#include "text/layout.h"
+#include "text/numbers.h"
 
 namespace chart {
 
@@ -60,7 +62,7 @@ std::string_view step_glyph(const Glyphs& g, int rows, int columns) {
 
 // Draws the line from a station's cell out along its ILS radial: one cell a step along the
 // axis the radial runs closer to, the other axis following the radial's slope.
-void draw_radial(Canvas& map, const Glyphs& g, const skyroute::Station& station) {
+void draw_radial(text::Grid& map, const Glyphs& g, const skyroute::Station& station) {
   const Place from = place(station.lat_deg, station.long_deg);
   const float nm_per_col = nm_per_column(station.lat_deg);
   const float a = station.ils_radial_deg / kDegPerRad;
@@ -86,7 +88,7 @@ void draw_radial(Canvas& map, const Glyphs& g, const skyroute::Station& station)
 
 // The start's cell, or when a station's mark has it, the neighbouring cell that lies most
 // nearly in the start's direction from that station.
-std::pair<int, int> start_cell(const Canvas& map) {
+std::pair<int, int> start_cell(const text::Grid& map) {
   const Place start = place(skyroute::kStartLatDeg, skyroute::kStartLongDeg);
   const int r = start.cell_row();
   const int c = start.cell_column();
@@ -121,7 +123,8 @@ std::pair<int, int> start_cell(const Canvas& map) {
 
 // A label fits where its cells are blank and inside, and the cells just before and after it
 // are blank, outside, or the station's own mark.
-bool label_fits(const Canvas& map, int row, int column, int width, int mark_row, int mark_column) {
+bool label_fits(const text::Grid& map, int row, int column, int width, int mark_row,
+                int mark_column) {
   for (int c = column; c < column + width; ++c) {
     if (!map.blank(row, c)) return false;
   }
@@ -153,7 +156,7 @@ std::vector<std::pair<int, int>> label_places(const Label& label) {
 // labels have their first place free, so the search stays small.
 class LabelSearch {
  public:
-  LabelSearch(Canvas& map, std::vector<Label> labels) : map_(map), labels_(std::move(labels)) {}
+  LabelSearch(text::Grid& map, std::vector<Label> labels) : map_(map), labels_(std::move(labels)) {}
 
   // Writes the labels in the best places found; false when some label has no place.
   bool run() {
@@ -189,7 +192,7 @@ class LabelSearch {
     chosen[index] = -1;
   }
 
-  Canvas& map_;
+  text::Grid& map_;
   std::vector<Label> labels_;
   std::vector<int> best_;
   int best_cost_ = 0;
@@ -205,14 +208,14 @@ std::string frame_line(const Glyphs& g, std::string_view left, std::string_view 
 
 std::vector<std::string> station_map(const Glyphs& g) {
   const int rows = static_cast<int>(std::floor(place(kSouthDeg, kEastDeg).row)) + 1;
-  Canvas map(rows, kInnerColumns);
+  text::Grid map(rows, kInnerColumns);
 
   // Marks first, then the radial lines and the start, then the labels around them all.
   std::vector<Label> labels;
   for (const auto& station : skyroute::kStationTable) {
     const Place at = place(station.lat_deg, station.long_deg);
     map.put(at.cell_row(), at.cell_column(), skyroute::has_ils(station) ? g.ils : g.vor);
-    labels.push_back({at.cell_row(), at.cell_column(), fixed(station.freq_mhz, 1)});
+    labels.push_back({at.cell_row(), at.cell_column(), text::fixed(station.freq_mhz, 1)});
   }
   for (const auto& station : skyroute::kStationTable) {
     if (skyroute::has_ils(station)) draw_radial(map, g, station);
@@ -236,10 +239,10 @@ std::vector<std::string> station_map(const Glyphs& g) {
     lat_labels[r] = " " + std::to_string(lat) + "N";
   }
   for (int r = 0; r < rows; ++r) {
-    lines.push_back(std::string(g.vertical) + pad_right(map.line(r), kInnerColumns) + right[r] +
-                    lat_labels[r]);
+    lines.push_back(std::string(g.vertical) + text::pad_right(map.line(r), kInnerColumns) +
+                    right[r] + lat_labels[r]);
   }
-  Canvas bottom(2, kInnerColumns + 2);
+  text::Grid bottom(2, kInnerColumns + 2);
   bottom.put(0, 0, g.bottom_left);
   for (int c = 1; c <= kInnerColumns; ++c) bottom.put(0, c, g.horizontal);
   bottom.put(0, kInnerColumns + 1, g.bottom_right);
@@ -256,16 +259,17 @@ std::vector<std::string> station_map(const Glyphs& g) {
   // The scale: the bar's ends stand as many columns apart as the distance takes at its
   // latitude.
   const int bar = static_cast<int>(std::lround(kScaleBarNm / nm_per_column(kScaleLatDeg)));
-  std::string scale = "Scale near " + plain_number(kScaleLatDeg) + "N: " + std::string(g.tee_right);
+  std::string scale =
+      "Scale near " + text::plain_number(kScaleLatDeg) + "N: " + std::string(g.tee_right);
   for (int i = 1; i < bar; ++i) scale += g.horizontal;
-  scale += std::string(g.tee_left) + " " + plain_number(kScaleBarNm) +
+  scale += std::string(g.tee_left) + " " + text::plain_number(kScaleBarNm) +
            " nm (Mercator: north up, rhumb lines straight)";
   lines.push_back(scale);
   lines.push_back(std::string(g.vor) + " VOR/DME   " + std::string(g.ils) +
                   " with ILS: its line runs out along the capture radial");
   lines.push_back(std::string(g.start) + " start   The approach gate lies on the ILS line, " +
-                  plain_number(skyroute::kGateNearNm) + " to " +
-                  plain_number(skyroute::kGateFarNm) + " nm out.");
+                  text::plain_number(skyroute::kGateNearNm) + " to " +
+                  text::plain_number(skyroute::kGateFarNm) + " nm out.");
   return lines;
 }
 

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "chart/sections.h"
-#include "chart/text.h"
 #include "skyroute/flight/gate.h"
+#include "text/grid.h"
+#include "text/layout.h"
+#include "text/numbers.h"
 
 namespace chart {
 
@@ -26,10 +28,6 @@ constexpr int kDrawStationColumn = 10;
 constexpr float kDrawBeyondNm = 3.0f;
 constexpr int kWidth = 79;  // of the text; one cell to spare
 
-std::string degrees(float value) {
-  return plain_number(value) + (value == 1.0f ? " degree" : " degrees");
-}
-
 int draw_column(float nm) {
   return kDrawStationColumn + static_cast<int>(std::lround(nm * kDrawColumnsPerNm));
 }
@@ -39,7 +37,7 @@ std::vector<std::string> gate_drawing(const Glyphs& g) {
   const int near = draw_column(kGateNearNm);
   const int far = draw_column(kGateFarNm);
   const int end = draw_column(kGateFarNm + kDrawBeyondNm);
-  Canvas drawing(2, 80);
+  text::Grid drawing(2, 80);
   drawing.write(0, 2, "station");
   drawing.put(0, kDrawStationColumn, g.ils);
   for (int c = kDrawStationColumn + 1; c <= end; ++c) {
@@ -47,8 +45,8 @@ std::vector<std::string> gate_drawing(const Glyphs& g) {
   }
   drawing.write(0, end + 2, "along the ILS radial");
   drawing.write(1, kDrawStationColumn, "0");
-  const std::string near_text = plain_number(kGateNearNm);
-  const std::string far_text = plain_number(kGateFarNm);
+  const std::string near_text = text::plain_number(kGateNearNm);
+  const std::string far_text = text::plain_number(kGateFarNm);
   drawing.write(1, near, near_text);
   drawing.write(1, std::max(far, near + static_cast<int>(near_text.size()) + 1), far_text + " nm");
   return {drawing.line(0), drawing.line(1)};
@@ -57,28 +55,23 @@ std::vector<std::string> gate_drawing(const Glyphs& g) {
 }  // namespace
 
 std::vector<std::string> approach_procedure(const Glyphs& g) {
-  const std::string steps[] = {
-      "Tune the station: V, then its frequency. Within " + plain_number(kVorRangeNm) +
+  const std::vector<std::string> steps = {
+      "Tune the station: V, then its frequency. Within " + text::plain_number(kVorRangeNm) +
           " nm the receiver shows the flag (TO or FROM), the needle and the DME distance in "
           "nm; OUT means no station is received.",
       "Select the station's ILS radial: R and the radial, or A for the radial you are on "
       "now. Fly to the gate: " +
-          plain_number(kGateNearNm) + " to " + plain_number(kGateFarNm) +
-          " nm from the station, within " + degrees(kGateHalfWidthDeg) + " of the radial, at " +
-          plain_number(kGateCeilingFt) +
+          text::plain_number(kGateNearNm) + " to " + text::plain_number(kGateFarNm) +
+          " nm from the station, within " + text::quantity(kGateHalfWidthDeg, "degree") +
+          " of the radial, at " + text::plain_number(kGateCeilingFt) +
           " ft or lower. The MARKER lamp lights there; while it is lit the radial may be off "
           "by up to " +
-          degrees(kLatchedHalfWidthDeg) + ", so that you can turn.",
-      "With the lamp lit, turn onto the runway course (within " + degrees(kCaptureHeadingDeg) +
+          text::quantity(kLatchedHalfWidthDeg, "degree") + ", so that you can turn.",
+      "With the lamp lit, turn onto the runway course (within " +
+          text::quantity(kCaptureHeadingDeg, "degree") +
           ") and centre the rudder (/): the final approach begins."};
   std::vector<std::string> lines = {"Flying to the approach gate"};
-  int number = 0;
-  for (const auto& step : steps) {
-    const std::string first = "  " + std::to_string(++number) + ". ";
-    for (auto& line : wrap(step, kWidth, first, std::string(first.size(), ' '))) {
-      lines.push_back(line);
-    }
-  }
+  for (auto& line : text::numbered(steps, kWidth, "  ")) lines.push_back(line);
   lines.push_back("");
   for (auto& line : gate_drawing(g)) lines.push_back(line);
   return lines;

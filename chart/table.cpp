@@ -5,8 +5,9 @@
 
 #include "chart/geometry.h"
 #include "chart/sections.h"
-#include "chart/text.h"
 #include "skyroute/core/stations.h"
+#include "text/layout.h"
+#include "text/numbers.h"
 
 namespace chart {
 
@@ -40,10 +41,15 @@ std::string rule(const Glyphs& g, std::string_view left, std::string_view cross,
 std::string row(const Glyphs& g, const std::array<std::string, kColumns.size()>& texts) {
   std::string line(g.vertical);
   for (std::size_t i = 0; i < kColumns.size(); ++i) {
-    line += centre(texts[i], kColumns[i].width);
+    line += text::centre(texts[i], kColumns[i].width);
     line += g.vertical;
   }
   return line;
+}
+
+// A latitude or longitude as the OMEGA readout shows it: "40°38.0'N".
+std::string position(const Glyphs& g, float value_deg, char hemisphere) {
+  return text::degrees_minutes(value_deg, g.degree) + "'" + hemisphere;
 }
 
 }  // namespace
@@ -59,8 +65,8 @@ std::vector<std::string> station_table(const Glyphs& g) {
   lines.push_back("The " + std::to_string(stations.size()) + " VOR/DME stations, " +
                   std::to_string(ils_count) + " with an instrument landing system (ILS)");
   lines.push_back("Distance and rhumb-line course from the start, " +
-                  degrees_minutes(skyroute::kStartLatDeg, g.degree, 'N') + " " +
-                  degrees_minutes(skyroute::kStartLongDeg, g.degree, 'W'));
+                  position(g, skyroute::kStartLatDeg, 'N') + " " +
+                  position(g, skyroute::kStartLongDeg, 'W'));
   std::array<std::string, kColumns.size()> headings;
   for (std::size_t i = 0; i < kColumns.size(); ++i) headings[i] = kColumns[i].heading;
   lines.push_back(rule(g, g.top_left, g.tee_down, g.top_right));
@@ -69,12 +75,12 @@ std::vector<std::string> station_table(const Glyphs& g) {
   for (const auto& station : stations) {
     const auto from_start = course_from_start(station.lat_deg, station.long_deg);
     const bool ils = skyroute::has_ils(station);
-    lines.push_back(
-        row(g, {fixed(station.freq_mhz, 1), degrees_minutes(station.lat_deg, g.degree, 'N'),
-                degrees_minutes(station.long_deg, g.degree, 'W'), ils ? "yes" : "no",
-                ils ? compass(station.ils_radial_deg) : "-",
-                ils ? compass(station.runway_heading_deg) : "-",
-                pad_left(fixed(from_start.distance_nm, 1), 5), compass(from_start.course_deg)}));
+    lines.push_back(row(g, {text::fixed(station.freq_mhz, 1), position(g, station.lat_deg, 'N'),
+                            position(g, station.long_deg, 'W'), ils ? "yes" : "no",
+                            ils ? text::compass(station.ils_radial_deg) : "-",
+                            ils ? text::compass(station.runway_heading_deg) : "-",
+                            text::pad_left(text::fixed(from_start.distance_nm, 1), 5),
+                            text::compass(from_start.course_deg)}));
   }
   lines.push_back(rule(g, g.bottom_left, g.tee_up, g.bottom_right));
   lines.push_back("Radial: the ILS capture radial, from the station. Runway: the final approach");

@@ -28,26 +28,21 @@ PageText depart_keys_page() {
 
 PageText takeoff_page() {
   PageText page("the takeoff");
-  const char* const steps[] = {
-      "B releases the brake; F then gives full thrust and the roll begins.",
-      "L lowers the flaps. Do it before the rotation: without flaps the aircraft does not "
-      "lift off and runs out of runway.",
-      "Keep to the centre line. The runway is 10,500 feet long and 200 feet wide, on "
-      "heading 075, and the heading drifts to the left now and then: above 50 knots . steers "
-      "right and , left, one degree a press.",
-      "Rotate at 150 knots or more: 2 once, nose up 10 degrees, and the aircraft lifts off. "
-      "Earlier, or higher than 10 degrees, the tail strikes the runway. Full thrust takes "
-      "about a minute to reach 150 knots.",
-      "Right after the lift-off, trim in this order: W (wheels up), L (flaps up), S (climb "
-      "thrust). The wheels and flaps must be up before 1,200 feet, or the flight is "
-      "aborted.",
-      "Above 1,800 feet, with the wheels and flaps up and climb thrust set, SKYROUTE takes "
-      "over for the cruise."};
-  int number = 0;
-  for (const char* step : steps) {
-    const std::string first = " " + std::to_string(++number) + ". ";
-    page.wrapped(step, first, std::string(first.size(), ' '));
-  }
+  page.numbered(
+      {"B releases the brake; F then gives full thrust and the roll begins.",
+       "L lowers the flaps. Do it before the rotation: without flaps the aircraft does not "
+       "lift off and runs out of runway.",
+       "Keep to the centre line. The runway is 10,500 feet long and 200 feet wide, on "
+       "heading 075, and the heading drifts to the left now and then: above 50 knots . steers "
+       "right and , left, one degree a press.",
+       "Rotate at 150 knots or more: 2 once, nose up 10 degrees, and the aircraft lifts off. "
+       "Earlier, or higher than 10 degrees, the tail strikes the runway. Full thrust takes "
+       "about a minute to reach 150 knots.",
+       "Right after the lift-off, trim in this order: W (wheels up), L (flaps up), S (climb "
+       "thrust). The wheels and flaps must be up before 1,200 feet, or the flight is "
+       "aborted.",
+       "Above 1,800 feet, with the wheels and flaps up and climb thrust set, SKYROUTE takes "
+       "over for the cruise."});
   return page;
 }
 

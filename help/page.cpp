@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "text/layout.h"
+
 namespace help {
 
 namespace {
@@ -27,24 +29,14 @@ PageText& PageText::line(std::string text) {
 
 PageText& PageText::wrapped(std::string_view text, std::string_view first_indent,
                             std::string_view indent) {
-  std::string current(first_indent);
-  bool empty = true;  // no word on `current` yet
-  std::size_t pos = 0;
-  while ((pos = text.find_first_not_of(' ', pos)) != std::string_view::npos) {
-    std::size_t end = text.find(' ', pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view word = text.substr(pos, end - pos);
-    if (!empty && current.size() + 1 + word.size() > static_cast<std::size_t>(kPageColumns)) {
-      lines_.push_back(current);
-      current = std::string(indent);
-      empty = true;
-    }
-    if (!empty) current += ' ';
-    current += word;
-    empty = false;
-    pos = end;
+  for (auto& line : text::wrap(text, kPageColumns, first_indent, indent)) {
+    lines_.push_back(std::move(line));
   }
-  if (!empty) lines_.push_back(current);
+  return *this;
+}
+
+PageText& PageText::numbered(const std::vector<std::string>& steps) {
+  for (auto& line : text::numbered(steps, kPageColumns, " ")) lines_.push_back(std::move(line));
   return *this;
 }
 

@@ -19,6 +19,8 @@ class PageText {
   // `text` broken at blanks to fit the page, the first line starting with `first_indent`
   // and the others with `indent`.
   PageText& wrapped(std::string_view text, std::string_view first_indent, std::string_view indent);
+  // Steps in order, each wrapped to fit the page after its number: " 1. ", " 2. " and so on.
+  PageText& numbered(const std::vector<std::string>& steps);
   // A key table entry: the keys in a column of their own, the description wrapped beside it.
   PageText& key(std::string_view keys, std::string_view description);
 

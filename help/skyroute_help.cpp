@@ -2,9 +2,6 @@
 // numbers and the stations come from the program's own tables.
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,45 +10,11 @@
 #include "help/page.h"
 #include "skyroute/core/stations.h"
 #include "skyroute/flight/gate.h"
+#include "text/numbers.h"
 
 namespace help {
 
 namespace {
-
-// A number as a reader writes it: "4,000", "12", "2.5". Independent of the locale, which
-// the terminal front end may have set.
-std::string quote(float value) {
-  if (value == std::trunc(value)) {
-    const std::string digits = std::to_string(static_cast<long>(std::fabs(value)));
-    std::string text = value < 0 ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-      if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-      text += digits[i];
-    }
-    return text;
-  }
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
-
-std::string degrees(float value) {
-  return quote(value) + (value == 1.0f ? " degree" : " degrees");
-}
-
-// "46 24.7" for 46.412: whole degrees and minutes to a tenth.
-std::string degrees_minutes(float value_deg) {
-  const long tenths = std::lround(static_cast<double>(value_deg) * 600.0);
-  char text[64];
-  std::snprintf(text, sizeof text, "%2ld %02ld.%ld", tenths / 600, tenths % 600 / 10, tenths % 10);
-  return text;
-}
-
-std::string three_digits(float course_deg) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%03ld", std::lround(course_deg));
-  return text;
-}
 
 PageText skyroute_keys_page() {
   PageText page("the keys");
@@ -79,7 +42,7 @@ PageText cruise_page() {
   const std::string indent(10, ' ');
   page.line("Navigating by VOR and DME")
       .wrapped("V, the frequency (for example 112.8) and Enter. A station is received within " +
-                   quote(skyroute::kVorRangeNm) +
+                   text::plain_number(skyroute::kVorRangeNm) +
                    " nm, else the flag shows OUT. The stations are listed on the last page.",
                "  Tune    ", indent)
       .wrapped("R and a radial from 0 to 359, then Enter; or A: the radial you are on now.",
@@ -107,22 +70,19 @@ PageText cruise_page() {
 PageText gate_page() {
   using namespace skyroute;
   PageText page("to the approach gate");
-  const std::string steps[] = {
-      "Choose a station with an ILS (see the last page) and tune it: V and its frequency.",
-      "Select its ILS radial with R, and fly to the gate: " + quote(kGateNearNm) + " to " +
-          quote(kGateFarNm) + " nm from the station (the DME) on that radial, within " +
-          degrees(kGateHalfWidthDeg) + " of it, at " + quote(kGateCeilingFt) +
-          " feet or lower. The MARKER lamp lights in the gate.",
-      "With the lamp lit, turn onto the station's runway heading (within " +
-          degrees(kCaptureHeadingDeg) +
-          ") and centre the rudder (/): the final approach begins and the ILS takes over. "
-          "Once the lamp is lit the radial may be up to " +
-          degrees(kLatchedHalfWidthDeg) + " off while you turn."};
-  int number = 0;
-  for (const auto& step : steps) {
-    const std::string first = " " + std::to_string(++number) + ". ";
-    page.wrapped(step, first, std::string(first.size(), ' '));
-  }
+  page.numbered(
+      {"Choose a station with an ILS (see the last page) and tune it: V and its frequency.",
+       "Select its ILS radial with R, and fly to the gate: " + text::plain_number(kGateNearNm) +
+           " to " + text::plain_number(kGateFarNm) +
+           " nm from the station (the DME) on that radial, within " +
+           text::quantity(kGateHalfWidthDeg, "degree") + " of it, at " +
+           text::plain_number(kGateCeilingFt) +
+           " feet or lower. The MARKER lamp lights in the gate.",
+       "With the lamp lit, turn onto the station's runway heading (within " +
+           text::quantity(kCaptureHeadingDeg, "degree") +
+           ") and centre the rudder (/): the final approach begins and the ILS takes over. "
+           "Once the lamp is lit the radial may be up to " +
+           text::quantity(kLatchedHalfWidthDeg, "degree") + " off while you turn."});
   page.line().wrapped(
       "The gate's radial and the runway heading differ from station to station; the last page "
       "lists them, and skyroute --chart prints a map of them.",
@@ -161,22 +121,17 @@ PageText final_page() {
 
 PageText landing_page() {
   PageText page("the landing");
-  const char* const steps[] = {
-      "Wheels down (W) and flaps down (L) in good time: the flaps slow the aircraft and make "
-      "the pitch steps 1 degree.",
-      "Follow the needles down the glide path. Thrust to IDLE (S) before the flare.",
-      "At 80 feet or lower, press 6: the flare, nose up 1 degree. At IDLE the aircraft then "
-      "sinks 300 feet a minute, with more thrust 1,800.",
-      "Touch down with the nose at 0 or 1 degree and the wheels down, past the threshold, "
-      "before the far end (the runway is 10,500 feet long) and within 100 feet of the centre "
-      "line.",
-      "On the runway press Q for reverse thrust, which brings the aircraft to a stop. "
-      "Rolling past the far end is an improper landing."};
-  int number = 0;
-  for (const char* step : steps) {
-    const std::string first = " " + std::to_string(++number) + ". ";
-    page.wrapped(step, first, std::string(first.size(), ' '));
-  }
+  page.numbered(
+      {"Wheels down (W) and flaps down (L) in good time: the flaps slow the aircraft and make "
+       "the pitch steps 1 degree.",
+       "Follow the needles down the glide path. Thrust to IDLE (S) before the flare.",
+       "At 80 feet or lower, press 6: the flare, nose up 1 degree. At IDLE the aircraft then "
+       "sinks 300 feet a minute, with more thrust 1,800.",
+       "Touch down with the nose at 0 or 1 degree and the wheels down, past the threshold, "
+       "before the far end (the runway is 10,500 feet long) and within 100 feet of the centre "
+       "line.",
+       "On the runway press Q for reverse thrust, which brings the aircraft to a stop. "
+       "Rolling past the far end is an improper landing."});
   page.line().wrapped(
       "A flare begun above 80 feet is a crash (up to 100 feet with the wheels down, a minor "
       "one); touching down without a flare is an improper landing. G goes around: the "
@@ -193,14 +148,12 @@ PageText stations_page() {
             [](const auto& a, const auto& b) { return a.freq_mhz < b.freq_mhz; });
   page.line("  MHz     Latitude    Longitude    ILS radial   Runway heading");
   for (const auto& station : stations) {
-    char freq[48];
-    std::snprintf(freq, sizeof freq, "%ld.%ld", std::lround(station.freq_mhz * 10.0f) / 10,
-                  std::lround(station.freq_mhz * 10.0f) % 10);
-    std::string row = "  " + std::string(freq) + "   " + degrees_minutes(station.lat_deg) +
-                      " N   " + degrees_minutes(station.long_deg) + " W";
+    std::string row = "  " + text::fixed(station.freq_mhz, 1) + "   " +
+                      text::degrees_minutes(station.lat_deg, " ") + " N   " +
+                      text::degrees_minutes(station.long_deg, " ") + " W";
     if (skyroute::has_ils(station)) {
-      row += "      " + three_digits(station.ils_radial_deg) + "          " +
-             three_digits(station.runway_heading_deg);
+      row += "      " + text::compass(station.ils_radial_deg) + "          " +
+             text::compass(station.runway_heading_deg);
     }
     page.line(row);
   }

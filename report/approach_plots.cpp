@@ -7,6 +7,10 @@
 
 #include "report/plot.h"
 #include "skyroute/approach/runway.h"
+#include "text/glyphs.h"
+#include "text/grid.h"
+#include "text/layout.h"
+#include "text/numbers.h"
 
 namespace report {
 
@@ -19,53 +23,36 @@ constexpr int kLateralRows = 7;  // odd: the centre line has a row of its own
 constexpr double kFeetPerNm = 6076.12;
 
 struct Glyphs {
-  const char* label_tick;  // a figured row of the y axis
-  const char* axis;        // the y axis
-  const char* origin;      // where the axes meet
-  const char* corner;      // the x axis's left end when the y axis has no figure there
-  const char* line;        // the x axis, the localizer's centre line, a scale bar
-  const char* tick;        // a whole NM on the x axis
-  const char* runway;      // the runway on the x axis and its edges on the plan
-  const char* glide;       // the glide path
-  const char* flown;       // how the flown line shows, for the legends
-  const char* bar_left;    // a scale bar's ends
-  const char* bar_right;
+  std::string_view label_tick;  // a figured row of the y axis
+  std::string_view axis;        // the y axis
+  std::string_view origin;      // where the axes meet
+  std::string_view corner;      // the x axis's left end when the y axis has no figure there
+  std::string_view line;        // the x axis, the localizer's centre line, a scale bar
+  std::string_view tick;        // a whole NM on the x axis
+  std::string_view runway;      // the runway on the x axis and its edges on the plan
+  std::string_view glide;       // the glide path
+  std::string_view flown;       // how the flown line shows, for the legends
+  std::string_view bar_left;    // a scale bar's ends
+  std::string_view bar_right;
 };
 
+// The axes and lines from the box-drawing set, with the plots' own marks.
+constexpr Glyphs plot_glyphs(const text::BoxGlyphs& box, std::string_view runway,
+                             std::string_view glide, std::string_view flown,
+                             std::string_view bar_left, std::string_view bar_right) {
+  return {box.tee_left, box.vertical, box.cross, box.bottom_left, box.horizontal, box.tee_down,
+          runway,       glide,        flown,     bar_left,        bar_right};
+}
+
 const Glyphs& glyphs(bool utf8) {
-  static const Glyphs kUnicode{"┤", "│", "┼", "└", "─", "┬", "═", "·", "⣿", "├", "┤"};
-  static const Glyphs kAscii{"+", "|", "+", "+", "-", "+", "=", ".", "*", "|", "|"};
+  static constexpr Glyphs kUnicode =
+      plot_glyphs(text::kUtf8Box, "═", "·", "⣿", text::kUtf8Box.tee_right, text::kUtf8Box.tee_left);
+  static constexpr Glyphs kAscii = plot_glyphs(text::kAsciiBox, "=", ".", "*", "|", "|");
   return utf8 ? kUnicode : kAscii;
 }
 
-// One line of cells, each holding one glyph (a byte in ASCII, up to three in UTF-8).
-class Cells {
- public:
-  explicit Cells(int width) : cells_(static_cast<std::size_t>(width), " ") {}
-  void put(int column, const std::string& glyph) {
-    if (column >= 0 && column < static_cast<int>(cells_.size())) {
-      cells_[static_cast<std::size_t>(column)] = glyph;
-    }
-  }
-  // Letters from `column` on, as far as the line goes.
-  void write(int column, const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i)
-      put(column + static_cast<int>(i), text.substr(i, 1));
-  }
-  std::string text() const {
-    std::string line;
-    for (const auto& cell : cells_) line += cell;
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line;
-  }
-
- private:
-  std::vector<std::string> cells_;
-};
-
-std::string label(const std::string& text) {
-  const int pad = std::max(0, kLabelWidth - 1 - static_cast<int>(text.size()));
-  return std::string(static_cast<std::size_t>(pad), ' ') + text + " ";
+std::string label(const std::string& figure) {
+  return text::pad_left(figure, kLabelWidth - 1) + " ";
 }
 
 // The distances both profiles share: from the capture (or farther, when the aircraft was) on
@@ -105,25 +92,26 @@ void draw_path(Canvas& canvas, const Approach& approach,
 
 // Under a profile: the x axis with a tick at every whole NM, and the NM figures.
 std::vector<std::string> distance_scale(const Canvas& canvas, DistanceAxis axis,
-                                        const std::string& axis_label, const char* axis_start,
+                                        const std::string& axis_label, std::string_view axis_start,
                                         const Glyphs& g, bool runway) {
-  Cells line(kPlotColumns), figures(kPlotColumns + 4);
-  for (int column = 0; column < kPlotColumns; ++column) line.put(column, g.line);
+  text::Grid x_axis(1, kPlotColumns), figures(1, kPlotColumns + 4);
+  for (int column = 0; column < kPlotColumns; ++column) x_axis.put(0, column, g.line);
   if (runway) {
     const int threshold = canvas.column_of(skyroute::kThresholdDistFt);
     for (int column = std::max(threshold, 0); column < kPlotColumns; ++column) {
-      line.put(column, g.runway);
+      x_axis.put(0, column, g.runway);
     }
   }
   for (int nm = static_cast<int>(std::floor(axis.left_ft / kFeetPerNm));
        nm >= static_cast<int>(std::ceil(axis.right_ft / kFeetPerNm)); --nm) {
     const int column = canvas.column_of(nm * kFeetPerNm);
     if (column < 0) continue;
-    line.put(column, g.tick);
+    x_axis.put(0, column, g.tick);
     const std::string figure = std::to_string(nm);
-    figures.write(column - static_cast<int>(figure.size() - 1) / 2, figure);
+    figures.write(0, column - static_cast<int>(figure.size() - 1) / 2, figure);
   }
-  return {label(axis_label) + axis_start + line.text(), label("") + " " + figures.text()};
+  return {label(axis_label) + std::string(axis_start) + x_axis.line(0),
+          label("") + " " + figures.line(0)};
 }
 
 // A smallest "nice" bound (1, 2 or 5 times a power of ten) from `least` up.
@@ -180,33 +168,34 @@ std::vector<std::string> vertical_profile(const Approach& approach, bool utf8) {
   const auto rows = canvas.lines();
   for (int row = 0; row < kVerticalRows; ++row) {
     const bool figured = row % 2 == 0;
-    lines.push_back(label(figured ? whole_with_commas(top_ft - row * top_ft / kVerticalRows) : "") +
-                    (figured ? g.label_tick : g.axis) + rows[static_cast<std::size_t>(row)]);
+    lines.push_back(
+        label(figured ? text::grouped_whole(top_ft - row * top_ft / kVerticalRows) : "") +
+        std::string(figured ? g.label_tick : g.axis) + rows[static_cast<std::size_t>(row)]);
   }
   for (auto& line : distance_scale(canvas, axis, "0", g.origin, g, true)) lines.push_back(line);
 
   // The marker beacons where they light the lamp, and the threshold.
-  Cells marks(kPlotColumns + 4);
+  text::Grid marks(1, kPlotColumns + 4);
   const auto zone = [&](double near_ft, double far_ft, const std::string& name) {
     if (far_ft < axis.right_ft || near_ft > axis.left_ft) return;
     // A zone the plot begins or ends in shows as far as the plot goes.
     const int from = canvas.column_of(std::min(far_ft, axis.left_ft));
     const int to = canvas.column_of(std::max(near_ft, axis.right_ft));
     if (to - from >= 3) {
-      marks.put(from, "[");
-      marks.put(to, "]");
-      for (int column = from + 1; column < to; ++column) marks.put(column, g.line);
+      marks.put(0, from, "[");
+      marks.put(0, to, "]");
+      for (int column = from + 1; column < to; ++column) marks.put(0, column, g.line);
     }
-    marks.write((from + to) / 2, name);
+    marks.write(0, (from + to) / 2, name);
   };
   zone(skyroute::kOuterMarkerNearFt, skyroute::kOuterMarkerFarFt, "OM");
   zone(skyroute::kMiddleMarkerNearFt, skyroute::kMiddleMarkerFarFt, "MM");
   if (const int threshold = canvas.column_of(skyroute::kThresholdDistFt); threshold >= 0) {
-    marks.write(threshold, "THR");
+    marks.write(0, threshold, "THR");
   }
-  lines.push_back(label("") + " " + marks.text());
-  lines.push_back(std::string("  ") + g.flown + " flown   " + g.glide + " glide path " +
-                  (utf8 ? "2.8°" : "2.8 deg") + "   " + g.runway +
+  lines.push_back(label("") + " " + marks.line(0));
+  lines.push_back("  " + std::string(g.flown) + " flown   " + std::string(g.glide) +
+                  " glide path " + (utf8 ? "2.8°" : "2.8 deg") + "   " + std::string(g.runway) +
                   " runway, THR its threshold   OM MM markers");
   return lines;
 }
@@ -232,17 +221,17 @@ std::vector<std::string> lateral_profile(const Approach& approach, bool utf8) {
   std::vector<std::string> lines{
       "LATERAL PROFILE: offset from the centre line (ft) against the same distance"};
   const auto rows = canvas.lines();
-  const std::string bound = whole_with_commas(bound_ft);
+  const std::string bound = text::grouped_whole(bound_ft);
   for (int row = 0; row < kLateralRows; ++row) {
     const std::string figure = row == 0                  ? bound + " L"
                                : row == kLateralRows / 2 ? "0"
                                : row == kLateralRows - 1 ? bound + " R"
                                                          : "";
-    lines.push_back(label(figure) + (figure.empty() ? g.axis : g.label_tick) +
+    lines.push_back(label(figure) + std::string(figure.empty() ? g.axis : g.label_tick) +
                     rows[static_cast<std::size_t>(row)]);
   }
   for (auto& line : distance_scale(canvas, axis, "", g.corner, g, false)) lines.push_back(line);
-  lines.push_back(std::string("  ") + g.flown + " flown   " + g.line +
+  lines.push_back("  " + std::string(g.flown) + " flown   " + std::string(g.line) +
                   " the localizer's centre line");
   return lines;
 }
@@ -287,43 +276,43 @@ std::vector<std::string> runway_plan(const Approach& approach, bool utf8) {
   const int threshold = column(skyroute::kThresholdDistFt),
             far_end = column(skyroute::kFarEndDistFt);
   std::vector<std::string> lines{"RUNWAY PLAN (10,500 x 200 ft): a column is " +
-                                 whole_with_commas(along_ft) + " ft along, a row " +
-                                 whole_with_commas(across_ft) + " ft across"};
-  Cells ends(kPlotColumns + 4);
-  ends.write(threshold, "THR");
-  ends.write(far_end - 2, "END");
-  lines.push_back(label("") + " " + ends.text());
+                                 text::grouped_whole(along_ft) + " ft along, a row " +
+                                 text::grouped_whole(across_ft) + " ft across"};
+  text::Grid ends(1, kPlotColumns + 4);
+  ends.write(0, threshold, "THR");
+  ends.write(0, far_end - 2, "END");
+  lines.push_back(label("") + " " + ends.line(0));
   for (int k = -half; k <= half; ++k) {
-    Cells cells(kPlotColumns + 4);
+    text::Grid cells(1, kPlotColumns + 4);
     for (int c = threshold; c <= far_end; ++c) {
       if (std::abs(k) == edge) {
-        cells.put(c, g.runway);
+        cells.put(0, c, g.runway);
       } else if (c == threshold || c == far_end) {
-        cells.put(c, g.axis);
+        cells.put(0, c, g.axis);
       } else if (k == 0 && (c - threshold) % 2 == 1) {
-        cells.put(c, g.line);
+        cells.put(0, c, g.line);
       }
     }
     if (approach.end && row(approach.end->lateral_ft) == k) {
-      cells.put(column(approach.end->dist_ft), approach.left_runway ? "E" : "S");
+      cells.put(0, column(approach.end->dist_ft), approach.left_runway ? "E" : "S");
     }
-    if (row(touchdown.lateral_ft) == k) cells.put(column(touchdown.dist_ft), "T");
+    if (row(touchdown.lateral_ft) == k) cells.put(0, column(touchdown.dist_ft), "T");
     const std::string side = k < 0 ? " L" : " R";
     const std::string figure = k == 0 ? "0"
                                : (std::abs(k) == edge || std::abs(k) == half)
-                                   ? whole_with_commas(std::abs(k) * across_ft) + side
+                                   ? text::grouped_whole(std::abs(k) * across_ft) + side
                                    : "";
-    lines.push_back(label(figure) + " " + cells.text());
+    lines.push_back(label(figure) + " " + cells.line(0));
   }
   // A scale bar of a round length of runway.
   double bar_ft = 500;
   while (bar_ft / along_ft < 3) bar_ft = nice_bound(bar_ft + 1, 500);
   const int bar_columns = static_cast<int>(std::lround(bar_ft / along_ft));
-  Cells bar(kPlotColumns);
-  bar.put(0, g.bar_left);
-  for (int c = 1; c < bar_columns; ++c) bar.put(c, g.line);
-  bar.put(bar_columns, g.bar_right);
-  lines.push_back(label("") + " " + bar.text() + " " + whole_with_commas(bar_ft) + " ft");
+  text::Grid bar(1, kPlotColumns);
+  bar.put(0, 0, g.bar_left);
+  for (int c = 1; c < bar_columns; ++c) bar.put(0, c, g.line);
+  bar.put(0, bar_columns, g.bar_right);
+  lines.push_back(label("") + " " + bar.line(0) + " " + text::grouped_whole(bar_ft) + " ft");
   return lines;
 }
 

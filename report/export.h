@@ -30,9 +30,6 @@ std::string csv_field(std::string_view text);
 // control characters XML does not allow (all but tab, LF and CR) left out.
 std::string xml_text(std::string_view text);
 
-// `value` with `decimals` digits after a '.', whatever the locale; never "-0".
-std::string fixed_decimal(double value, int decimals);
-
 // Degrees east in [-180, 180) from the programs' degrees west.
 double east_longitude(double long_deg_w);
 

@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -6,6 +5,7 @@
 #include <string_view>
 
 #include "report/export.h"
+#include "text/numbers.h"
 
 namespace report {
 
@@ -36,23 +36,23 @@ std::string row(const Sample& s) {
       s.program,
       std::to_string(s.cycle),
       std::string(phase_name(s.phase)),
-      cruise ? fixed_decimal(s.lat_deg, 5) : "",
-      cruise ? fixed_decimal(east_longitude(s.long_deg_w), 5) : "",
-      runway ? fixed_decimal(s.runway_dist_ft, 1) : "",
-      runway ? fixed_decimal(s.lateral_offset_ft, 1) : "",
-      fixed_decimal(s.altitude_ft, 1),
-      fixed_decimal(s.airspeed_kt, 1),
-      fixed_decimal(s.vertical_speed_fpm, 1),
-      fixed_decimal(s.heading_deg, 1),
-      fixed_decimal(s.pitch_deg, 1),
+      cruise ? text::fixed(s.lat_deg, 5) : "",
+      cruise ? text::fixed(east_longitude(s.long_deg_w), 5) : "",
+      runway ? text::fixed(s.runway_dist_ft, 1) : "",
+      runway ? text::fixed(s.lateral_offset_ft, 1) : "",
+      text::fixed(s.altitude_ft, 1),
+      text::fixed(s.airspeed_kt, 1),
+      text::fixed(s.vertical_speed_fpm, 1),
+      text::fixed(s.heading_deg, 1),
+      text::fixed(s.pitch_deg, 1),
       throttle_name(s),
       up_down(s.flaps_down),
       up_down(s.wheels_down),
-      fixed_decimal(s.fuel_lb, 1),
-      tuned ? fixed_decimal(s.vor_freq_mhz, 2) : "",
-      tuned ? fixed_decimal(s.vor_radial_deg, 1) : "",
+      text::fixed(s.fuel_lb, 1),
+      tuned ? text::fixed(s.vor_freq_mhz, 2) : "",
+      tuned ? text::fixed(s.vor_radial_deg, 1) : "",
       tuned ? s.vor_flag : "",
-      tuned && received ? fixed_decimal(s.dme_nm, 1) : "",
+      tuned && received ? text::fixed(s.dme_nm, 1) : "",
   };
   std::string line = csv_field(fields[0]);
   for (std::size_t i = 1; i < std::size(fields); ++i) line += ',' + csv_field(fields[i]);
@@ -70,20 +70,6 @@ std::string csv_field(std::string_view text) {
   }
   quoted += '"';
   return quoted;
-}
-
-std::string fixed_decimal(double value, int decimals) {
-  char text[64];
-  const auto [end, error] =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  if (error != std::errc()) return "";
-  std::string result(text, end);
-  // A small negative value rounds to "-0.0"; the sign would only say which side of zero
-  // the digits left out were on.
-  if (result[0] == '-' && result.find_first_not_of("-0.") == std::string::npos) {
-    result.erase(0, 1);
-  }
-  return result;
 }
 
 double east_longitude(double long_deg_w) {

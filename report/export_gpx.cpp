@@ -5,6 +5,7 @@
 
 #include "report/export.h"
 #include "skyroute/core/stations.h"
+#include "text/numbers.h"
 
 namespace report {
 
@@ -43,8 +44,8 @@ std::string date_time(std::string_view date, std::string_view time) {
 }
 
 std::string position(double lat_deg, double long_deg_w) {
-  return "lat=\"" + fixed_decimal(lat_deg, 5) + "\" lon=\"" +
-         fixed_decimal(east_longitude(long_deg_w), 5) + "\"";
+  return "lat=\"" + text::fixed(lat_deg, 5) + "\" lon=\"" +
+         text::fixed(east_longitude(long_deg_w), 5) + "\"";
 }
 
 bool cruising(const Sample& s) {
@@ -78,7 +79,7 @@ std::string document(const Flight& flight) {
   if (!start.empty()) gpx += "  <metadata><time>" + xml_text(start) + "</time></metadata>\n";
   for (const skyroute::Station* station : tuned_stations(flight)) {
     gpx += "  <wpt " + position(station->lat_deg, station->long_deg) + "><name>" +
-           xml_text("VOR " + fixed_decimal(station->freq_mhz, 1)) + "</name></wpt>\n";
+           xml_text("VOR " + text::fixed(station->freq_mhz, 1)) + "</name></wpt>\n";
   }
   std::string name = "SKYROUTE cruise";
   if (!start.empty()) name += " " + flight.date + " " + flight.start_time;
@@ -90,7 +91,7 @@ std::string document(const Flight& flight) {
     if (!cruising(s)) continue;
     std::string here = position(s.lat_deg, s.long_deg_w);
     if (here == last) continue;
-    gpx += "      <trkpt " + here + "><ele>" + fixed_decimal(s.altitude_ft * kMetresPerFoot, 1) +
+    gpx += "      <trkpt " + here + "><ele>" + text::fixed(s.altitude_ft * kMetresPerFoot, 1) +
            "</ele></trkpt>\n";
     last = std::move(here);
   }

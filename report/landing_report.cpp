@@ -7,8 +7,8 @@
 #include "console/page_output.h"
 #include "console/printable.h"
 #include "report/approach_plots.h"
-#include "report/plot.h"
 #include "skyroute/approach/runway.h"
+#include "text/numbers.h"
 
 namespace report {
 
@@ -38,7 +38,7 @@ std::string title(const Flight& flight) {
 
 // "11 ft left of the centre line": the debrief's figure (cut to whole feet) and side.
 std::string side_of_centre_line(float lateral_ft) {
-  return whole_with_commas(std::fabs(std::trunc(lateral_ft))) + " ft " +
+  return text::grouped_whole(std::fabs(std::trunc(lateral_ft))) + " ft " +
          (lateral_ft >= 0 ? "right" : "left") + " of the centre line";
 }
 
@@ -46,7 +46,7 @@ std::string side_of_centre_line(float lateral_ft) {
 std::vector<std::string> runway_figures(const Landing& landing) {
   const float touchdown_ft = landing.touchdown_dist_ft;  // + short of the threshold
   std::vector<std::string> lines{
-      "  T  touched down  " + whole_with_commas(std::fabs(std::trunc(touchdown_ft))) +
+      "  T  touched down  " + text::grouped_whole(std::fabs(std::trunc(touchdown_ft))) +
       (touchdown_ft >= 0 ? " ft short of the runway, " : " ft inside the runway, ") +
       side_of_centre_line(landing.touchdown_lateral_ft)};
   if (skyroute::ended_rolling(landing.end_cause)) {
@@ -56,7 +56,7 @@ std::vector<std::string> runway_figures(const Landing& landing) {
     lines.push_back(
         (landing.end_cause == skyroute::Ending::kCameToRest ? "  S  came to rest  "
                                                             : "  E  left the runway  ") +
-        whole_with_commas(past_threshold_ft) +
+        text::grouped_whole(past_threshold_ft) +
         (landing.end_cause == skyroute::Ending::kCameToRest ? " ft inside the runway, "
                                                             : " ft past the threshold, ") +
         side_of_centre_line(landing.rest_lateral_ft));
@@ -67,7 +67,7 @@ std::vector<std::string> runway_figures(const Landing& landing) {
 }
 
 std::string offset_text(float lateral_ft) {
-  return whole_with_commas(std::fabs(lateral_ft)) + (lateral_ft >= 0 ? " R" : " L");
+  return text::grouped_whole(std::fabs(lateral_ft)) + (lateral_ft >= 0 ? " R" : " L");
 }
 
 // Where a table row's figures begin, after the clock and the cycle.
@@ -78,7 +78,7 @@ std::string table_row(const std::string& clock, std::int64_t cycle, float height
                       float lateral_ft, float to_aim_ft) {
   return format("  %8s %7lld %7.1f %9.1f %11.0f %6.1f %8s %8s", clock.c_str(),
                 static_cast<long long>(cycle), height_ft, airspeed_kt, vertical_speed_fpm,
-                pitch_deg, offset_text(lateral_ft).c_str(), whole_with_commas(to_aim_ft).c_str());
+                pitch_deg, offset_text(lateral_ft).c_str(), text::grouped_whole(to_aim_ft).c_str());
 }
 
 // Every cycle of the final approach below 50 feet, then the touchdown.

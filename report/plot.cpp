@@ -60,12 +60,12 @@ void Canvas::segment(double x0, double y0, double x1, double y1) {
   }
 }
 
-void Canvas::guide(double x, double y, const std::string& glyph) {
+void Canvas::guide(double x, double y, std::string_view glyph) {
   const int column = column_of(x), row = row_of(y);
   if (column >= 0 && row >= 0) at(column, row).guide = glyph;
 }
 
-void Canvas::mark(double x, double y, const std::string& glyph) {
+void Canvas::mark(double x, double y, std::string_view glyph) {
   const int column = column_of(x), row = row_of(y);
   if (column >= 0 && row >= 0) at(column, row).mark = glyph;
 }
@@ -99,15 +99,6 @@ std::vector<std::string> Canvas::lines() const {
     lines.push_back(std::move(line));
   }
   return lines;
-}
-
-std::string whole_with_commas(double value) {
-  const long long whole = static_cast<long long>(std::trunc(value));
-  std::string digits = std::to_string(whole < 0 ? -whole : whole);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), ",");
-  }
-  return (whole < 0 ? "-" : "") + digits;
 }
 
 }  // namespace report

@@ -4,6 +4,7 @@
 // line) in the cells the flown line leaves free; single marks over both.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -19,9 +20,9 @@ class Canvas {
   void dot(double x, double y);
   void segment(double x0, double y0, double x1, double y1);
   // A guide glyph in the cell of (x, y) unless the flown line passes there.
-  void guide(double x, double y, const std::string& glyph);
+  void guide(double x, double y, std::string_view glyph);
   // A glyph in the cell of (x, y), over anything else.
-  void mark(double x, double y, const std::string& glyph);
+  void mark(double x, double y, std::string_view glyph);
 
   // The cell column (from 0) of x, and the row (from 0 at the top) of y; -1 when outside.
   int column_of(double x) const;
@@ -51,8 +52,5 @@ class Canvas {
   bool utf8_;
   std::vector<Cell> cells_;
 };
-
-// A number with thousands separators, cut to a whole number toward zero: "12,345", "-750".
-std::string whole_with_commas(double value);
 
 }  // namespace report

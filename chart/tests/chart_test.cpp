@@ -15,28 +15,22 @@
 
 #include "chart/glyphs.h"
 #include "console/testing/text_fixture.h"
-#include "chart/text.h"
 #include "console/testing/utf8_cells.h"
 #include "skyroute/core/stations.h"
 #include "skyroute/flight/gate.h"
+#include "text/layout.h"
+#include "text/numbers.h"
 
 namespace {
 
 using console::testing::utf8_cells;
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 bool carries_ils(const skyroute::Station& station) {
   return station.ils_radial_deg != 0.0f || station.runway_heading_deg != 0.0f;
 }
 
 std::string frequency(const skyroute::Station& station) {
-  return chart::fixed(station.freq_mhz, 1);
+  return text::fixed(station.freq_mhz, 1);
 }
 
 // The map's inside, cell by cell: the rows between its top and bottom frame lines, without
@@ -46,7 +40,7 @@ struct MapCells {
 
   explicit MapCells(const std::string& text, const chart::Glyphs& g) {
     std::size_t width = 0;  // of the frame, from its top line
-    for (const auto& line : lines_of(text)) {
+    for (const auto& line : text::split_lines(text)) {
       auto cells = utf8_cells(line);
       if (width == 0) {
         // The map's top frame is one long unbroken rule; the table's has crossings.
@@ -117,7 +111,7 @@ TEST(ChartText, EveryLineFitsEightyCellsWithoutEscapes) {
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     int number = 0;
-    for (const auto& line : lines_of(text)) {
+    for (const auto& line : text::split_lines(text)) {
       ++number;
       EXPECT_LE(utf8_cells(line).size(), 80u) << "line " << number << ": " << line;
       EXPECT_TRUE(line.empty() || line.back() != ' ') << "trailing blank, line " << number;
@@ -134,8 +128,8 @@ TEST(ChartText, EveryLineFitsEightyCellsWithoutEscapes) {
 // The ASCII chart is the UTF-8 chart with each special character replaced by one ASCII
 // character: same lines, same widths, and every ASCII cell the same in both.
 TEST(ChartText, AsciiAndUtf8DifferOnlyInTheirSpecialCharacters) {
-  const auto utf8 = lines_of(chart::render_chart(true));
-  const auto ascii = lines_of(chart::render_chart(false));
+  const auto utf8 = text::split_lines(chart::render_chart(true));
+  const auto ascii = text::split_lines(chart::render_chart(false));
   ASSERT_EQ(utf8.size(), ascii.size());
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto u = utf8_cells(utf8[i]);
@@ -217,7 +211,7 @@ TEST(ChartMap, NorthIsUpAndWestIsLeft) {
 // a tenth of a minute and its ILS data.
 TEST(ChartTable, ListsEveryStationWithItsPositionAndIls) {
   std::vector<std::vector<std::string>> rows;
-  for (const auto& line : lines_of(chart::render_chart(false))) {
+  for (const auto& line : text::split_lines(chart::render_chart(false))) {
     if (line.size() < 2 || line[0] != '|' || line.find(" MHz ") != std::string::npos) continue;
     if (line.find("'N") == std::string::npos) continue;
     std::vector<std::string> fields;
@@ -260,12 +254,12 @@ TEST(ChartProcedure, QuotesTheNumbersTheReceiverTests) {
   const std::string text = chart::render_chart(false);
   std::string prose;  // the procedure's lines joined, so that a wrapped phrase still reads whole
   bool in_procedure = false;
-  for (const auto& line : lines_of(text)) {
+  for (const auto& line : text::split_lines(text)) {
     if (line.rfind("Flying to the approach gate", 0) == 0) in_procedure = true;
     const auto first = line.find_first_not_of(' ');
     if (in_procedure && first != std::string::npos) prose += " " + line.substr(first);
   }
-  const auto n = [](float value) { return chart::plain_number(value); };
+  const auto n = [](float value) { return text::plain_number(value); };
   for (const std::string& phrase :
        {"Within " + n(skyroute::kVorRangeNm) + " nm",
         n(skyroute::kGateNearNm) + " to " + n(skyroute::kGateFarNm) + " nm from the station",

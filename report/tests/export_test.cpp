@@ -230,16 +230,7 @@ TEST(CsvExport, LastAirborneRowMeetsTheTouchdown) {
   }
 }
 
-TEST(ExportNumbers, FixedDecimalsAndEastLongitude) {
-  const struct {
-    double value;
-    int decimals;
-    const char* text;
-  } decimals[] = {{-75.25, 5, "-75.25000"}, {1899.96, 1, "1900.0"}, {-0.04, 1, "0.0"},
-                  {-0.06, 1, "-0.1"},       {115.5f, 1, "115.5"},   {0.0, 0, "0"}};
-  for (const auto& c : decimals) {
-    EXPECT_EQ(report::fixed_decimal(c.value, c.decimals), c.text) << c.value;
-  }
+TEST(ExportNumbers, EastLongitude) {
   const struct {
     double west, east;
   } longitudes[] = {{75.25, -75.25}, {-10, 10}, {180, -180}, {-179.5, 179.5}, {190, 170}};

@@ -24,6 +24,7 @@
 #include "report/export.h"
 #include "report/tests/temp_folder.h"
 #include "report/trace.h"
+#include "text/layout.h"
 
 namespace {
 
@@ -46,28 +47,14 @@ report::Flight replayed(const fs::path& path) {
   return flight.value_or(report::Flight{});
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// Columns a line takes on a terminal: every character one cell, UTF-8 sequences counted once.
-int columns(const std::string& line) {
-  int count = 0;
-  for (const unsigned char c : line) count += (c & 0xC0) != 0x80;
-  return count;
-}
-
 TEST(LandingReport, TheReferenceFlightsInUnicodeAndAscii) {
   for (const char* name : kReferenceFlights) {
     const report::Flight flight = replayed(fixture(name));
     for (const bool utf8 : {true, false}) {
       SCOPED_TRACE(std::string(name) + (utf8 ? " utf8" : " ascii"));
       const std::string text = report::render_landing_report(flight, utf8);
-      for (const auto& line : lines_of(text)) {
-        EXPECT_LE(columns(line), 80) << line;
+      for (const auto& line : text::split_lines(text)) {
+        EXPECT_LE(text::cell_count(line), 80) << line;
         if (!utf8) {
           for (const unsigned char c : line) ASSERT_LT(c, 0x80) << line;
         }
@@ -104,7 +91,7 @@ Figures report_figures(const std::string& text) {
       R"(^  [TS]  (touched down|came to rest)  ([\d,]+) ft (inside|short)[^,]*, ([\d,]+) ft )"
       R"((left|right))");
   Figures figures;
-  for (const auto& line : lines_of(text)) {
+  for (const auto& line : text::split_lines(text)) {
     std::smatch match;
     if (!std::regex_search(line, match, kLine)) continue;
     for (const int group : {2, 4}) {
@@ -135,7 +122,7 @@ TEST(LandingReport, TouchdownAndRestFiguresAreTheDebriefs) {
 TEST(LandingReport, TheLastFiftyFeetEndAtTheTouchdownTheProgramJudged) {
   const report::Flight flight = replayed(fixture("station_115_5"));
   ASSERT_TRUE(flight.landing);
-  const auto lines = lines_of(report::render_landing_report(flight, false));
+  const auto lines = text::split_lines(report::render_landing_report(flight, false));
   const auto heading = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
     return line.rfind("THE LAST 50 FEET", 0) == 0;
   });
@@ -163,7 +150,7 @@ TEST(LandingReport, TheLastFiftyFeetEndAtTheTouchdownTheProgramJudged) {
 std::string section(const std::string& text, const std::string& heading) {
   std::string lines;
   bool in = false;
-  for (const auto& line : lines_of(text)) {
+  for (const auto& line : text::split_lines(text)) {
     in = in ? !line.empty() : line.rfind(heading, 0) == 0;
     if (in) lines += line + "\n";
   }
@@ -233,7 +220,7 @@ TEST(LandingReport, AFlightThatNeverReachedTheApproachGetsOneLine) {
   const report::Flight flight = replayed(cut_recording(folder, "station_112_8", 200));
   EXPECT_FALSE(flight.complete);
   const std::string text = report::render_landing_report(flight, true);
-  EXPECT_EQ(lines_of(text).size(), 1u) << text;
+  EXPECT_EQ(text::split_lines(text).size(), 1u) << text;
   EXPECT_NE(text.find("never reached the final approach"), std::string::npos) << text;
 }
 

@@ -23,6 +23,7 @@
 #include "report/landing_report.h"
 #include "report/tests/temp_folder.h"
 #include "report/trace.h"
+#include "text/layout.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ using console::testing::run_batch;
 using report::testing::TempFolder;
 
 constexpr double kFeetPerNm = 6076.12;
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // "1,234" as 1234.
 int whole(const std::string& digits) {
@@ -155,7 +149,7 @@ ReportFigures read_report(const std::string& text) {
       R"(^  ([SE])  (?:came to rest|left the runway)  ([\d,]+) ft )"
       R"((?:inside the runway|past the threshold), ([\d,]+) ft (left|right) of the centre line$)");
   ReportFigures figures;
-  const auto lines = lines_of(text);
+  const auto lines = text::split_lines(text);
   for (const auto& line : lines) {
     std::smatch match;
     if (std::regex_search(line, match, kTouchdown)) {
@@ -328,7 +322,7 @@ std::vector<std::pair<int, int>> braille_dots(const std::string& cell) {
 TEST_F(RealLandings, TheVerticalProfileShowsTheSampledHeights) {
   const Flown flown = fly(folder_, "station_112_8", as_flown, "flight.txt");
   const report::Flight flight = replayed(flown.recording);
-  const auto lines = lines_of(report::render_landing_report(flight, true));
+  const auto lines = text::split_lines(report::render_landing_report(flight, true));
   const auto heading = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
     return line.rfind("VERTICAL PROFILE", 0) == 0;
   });
