@@ -9,7 +9,7 @@ namespace app {
 
 namespace {
 
-const LongOption kOptions[] = {
+const LongOption kChartLongOptions[] = {
     {"chart", no_argument,
      [](Options& options, const std::string&, const char*) {
        options.chart = true;
@@ -20,7 +20,7 @@ const LongOption kOptions[] = {
 }  // namespace
 
 const OptionGroup kChartOptions{
-    kOptions,
+    kChartLongOptions,
     "      --chart            print the chart of the stations and the approach\n",
     [](const Program& program) { return program.chart != nullptr; },
 };

@@ -11,7 +11,7 @@ namespace app {
 
 namespace {
 
-const LongOption kOptions[] = {
+const LongOption kLogbookLongOptions[] = {
     {"logbook", optional_argument,
      [](Options& options, const std::string&, const char* value) {
        options.logbook.print = true;
@@ -35,7 +35,7 @@ const LongOption kOptions[] = {
 }  // namespace
 
 const OptionGroup kLogbookOptions{
-    kOptions,
+    kLogbookLongOptions,
     "      --logbook[=N]      print the logbook, newest first (the last N flights)\n"
     "      --logbook-best     print the best landing at each ILS station\n",
 };

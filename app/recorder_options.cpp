@@ -9,7 +9,7 @@ namespace app {
 
 namespace {
 
-const LongOption kOptions[] = {
+const LongOption kRecorderLongOptions[] = {
     {"record", required_argument,
      [](Options& options, const std::string&, const char* value) {
        if (*value == 0) return std::string("option '--record' needs a file name");
@@ -48,7 +48,7 @@ const LongOption kOptions[] = {
 }  // namespace
 
 const OptionGroup kRecorderOptions{
-    kOptions,
+    kRecorderLongOptions,
     "      --record=FILE      record the flight to FILE (in a terminal flights are\n"
     "                         recorded anyway, in $XDG_DATA_HOME/airliner/flights/)\n"
     "      --no-record        do not record the flight\n"

@@ -16,7 +16,7 @@ std::string read_file_name(std::string& into, const std::string& given, const ch
   return "";
 }
 
-const LongOption kOptions[] = {
+const LongOption kReportLongOptions[] = {
     {"report", required_argument,
      [](Options& options, const std::string& given, const char* value) {
        return read_file_name(options.report.report_path, given, value);
@@ -48,7 +48,7 @@ bool exporting(const report::Command& command) {
 }  // namespace
 
 const OptionGroup kReportOptions{
-    kOptions,
+    kReportLongOptions,
     "      --report=FILE      print the landing report of a recorded flight\n"
     "      --logbook-report=N the landing report of the logbook's flight N\n"
     "      --export-csv=OUT RECORDING\n"
