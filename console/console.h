@@ -138,4 +138,16 @@ class Console {
   int clock_reads_ = 0;     // clock readings so far in this cycle
 };
 
+// A program runs from its start-up until console.ended(): it calls console.begin_cycle() at
+// the top of every cycle and returns once it has ended or chained.
+using ProgramEntry = void (*)(Console&);
+
+// A program on the console, as it introduces itself.
+struct Program {
+  std::string_view name;  // lower case, also the executable's file name
+  ProgramEntry run;
+  std::string_view about;  // one line on what it does
+  std::string_view keys;   // its keys, a line each
+};
+
 }  // namespace console

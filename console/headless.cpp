@@ -13,7 +13,6 @@
 #include "console/cp437.h"
 #include "console/fatal.h"
 #include "console/overlay.h"
-#include "console/pacer.h"
 
 namespace console {
 
@@ -67,7 +66,7 @@ void HeadlessHost::spend(Console& console, std::int64_t nanos, bool is_cycle) {
   }
   for (;;) {
     // Paused or reading help, nothing runs: not even granted cycles, which wait.
-    if (paused_ || help_.open()) {
+    if (time_.paused || time_keys_.help_open()) {
       if (!serve_one(console)) quit();
       continue;
     }
@@ -185,33 +184,13 @@ bool parse_seconds(std::string_view text, std::int64_t& nanos) {
 }  // namespace
 
 void HeadlessHost::deliver_key(Console& console, std::string key) {
-  if (!waiting_ && help_.open()) {
-    help_.key(key);
-    return;
-  }
-  if (!waiting_ && help_source_ != nullptr && HelpViewer::opens(key)) {
-    help_.show(help_source_());
-    return;
-  }
-  if (!waiting_) {
-    JournalSink* journal = console.journal();
-    if (key == "P" || key == "p") {
-      paused_ = !paused_;
-      if (journal != nullptr) journal->paused(console.cycle_count(), paused_);
-      return;
-    }
-    const int rate = rate_;
-    if (key == "+" && rate_ < Pacer::kMaxRate) rate_ *= 2;
-    if (key == "-" && rate_ > 1) rate_ /= 2;
-    if (rate != rate_ && journal != nullptr) journal->rate(console.cycle_count(), rate_);
-    if (key == "+" || key == "-") return;
-  }
+  if (!waiting_ && time_keys_.take(console, key, time_)) return;
   console.keys().push(std::move(key));
 }
 
 Screen HeadlessHost::shown_screen(const Console& console) const {
-  if (help_.open()) return help_screen(help_.page());
-  return with_notice(console.screen(), time_notice(paused_, rate_));
+  if (time_keys_.help_open()) return help_screen(time_keys_.help_page());
+  return with_notice(console.screen(), time_notice(time_.paused, time_.rate));
 }
 
 bool HeadlessHost::serve_one(Console& console) {
@@ -271,15 +250,15 @@ bool HeadlessHost::serve_one(Console& console) {
     std::int64_t nanos = 0;
     if (!parse_seconds(argument, nanos)) {
       out_ << "error: run needs seconds such as 7 or 0.5, not '" << argument << "'\n";
-    } else if (nanos > (kMaxGrantNs - (waiting_ ? 0 : budget_ns_)) / rate_) {
+    } else if (nanos > (kMaxGrantNs - (waiting_ ? 0 : budget_ns_)) / time_.rate) {
       out_ << "error: run: at most 86400 seconds (one day) of program time may wait to be "
               "spent\n";
-    } else if (paused_ || help_.open()) {
+    } else if (time_.paused || time_keys_.help_open()) {
       // The host's time passes; the program's stands still.
     } else if (waiting_) {
       advance(nanos);  // the time passes while the prompt waits for typing (always at x1)
     } else {
-      budget_ns_ += nanos * rate_;
+      budget_ns_ += nanos * time_.rate;
     }
   } else if (command == "screen" && !has_argument) {
     out_ << screen_text(shown_screen(console)) << ".\n";
@@ -292,9 +271,9 @@ bool HeadlessHost::serve_one(Console& console) {
          << " waiting=" << (waiting_ ? 1 : 0) << " clock=" << console.read_clock()
          << " cycle=" << console.cycle_count();
     // Only when they differ from running at x1, so that every other answer stays as it was.
-    if (paused_) out_ << " paused=1";
-    if (help_.open()) out_ << " help=1";
-    if (rate_ > 1) out_ << " rate=" << rate_;
+    if (time_.paused) out_ << " paused=1";
+    if (time_keys_.help_open()) out_ << " help=1";
+    if (time_.rate > 1) out_ << " rate=" << time_.rate;
     out_ << "\n";
   } else if (line.find_first_not_of(' ') == std::string::npos || line.front() == '#') {
     // A blank line asks for nothing; a line that begins with '#' is a comment, so that a

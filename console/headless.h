@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/overlay.h"
+#include "console/time_keys.h"
 
 namespace console {
 
@@ -35,13 +36,13 @@ class HeadlessHost : public Host {
   void wait_cycle(Console& console) override;
   void pause(Console& console, std::int64_t nanos) override;
   std::string read_line(Console& console) override;
-  void normal_time() override { rate_ = 1; }
+  void normal_time() override { time_.rate = 1; }
   void replay_over(Console& console) override;
   void replay_diverged(Console& console, const std::string& why) override;
   // A replay runs as fast as it can: every wait passes at once, no command is read.
   void set_free_running(bool free) { free_running_ = free; }
   // Where F1 and ? find the help pages of the program that runs (null: no help).
-  void set_help(HelpPages (*help)()) { help_source_ = help; }
+  void set_help(HelpPages (*help)()) { time_keys_.set_help(help); }
 
   // Serves commands after the program has ended, until "quit" or the end of the input.
   void serve_until_quit(Console& console);
@@ -73,12 +74,12 @@ class HeadlessHost : public Host {
   bool in_granted_cycle_ = false;  // the present cycle came from "cycles": its pauses are free
   bool waiting_ = false;           // stopped at a typed-input prompt with no line
   bool free_running_ = false;
-  bool paused_ = false;  // P: no cycle runs and the virtual clock stands still
-  HelpPages (*help_source_)() = nullptr;
-  HelpViewer help_;  // while open the flight is frozen as in a pause
-  // Time compression: `run S` grants S x rate seconds of program time. Every cycle still
-  // spends one period of program time, so the same cycles read the same clock at any rate.
-  int rate_ = 1;
+  // The help, and P and the rate keys. While the help is open or the flight paused no cycle
+  // runs and the virtual clock stands still. Time compression: `run S` grants S x rate
+  // seconds of program time. Every cycle still spends one period of program time, so the
+  // same cycles read the same clock at any rate.
+  TimeKeys time_keys_;
+  FrontTime time_;
   std::deque<std::string> typed_lines_;
 };
 

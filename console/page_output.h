@@ -1,6 +1,6 @@
 #pragma once
-// Pages a program prints to standard output and ends (the chart, the landing report): the
-// character set they may use, and writing them out with a word when that fails.
+// Pages a program prints to standard output instead of flying, and ends: the character set
+// they may use, and writing them out with a word when that fails.
 
 #include <string_view>
 

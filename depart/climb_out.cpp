@@ -15,7 +15,7 @@ constexpr float kCleanIncrementKt = 5;  // per cycle for each of wheels and flap
 
 void show_abort_texts() {
   console::Console& c = con();
-  print_at(13, 1, "********** FLIGHT ABORTED **********", true);
+  print_at(13, 1, kFlightAbortedHeading, true);
   c.print_text("", true);
   c.print_text("", true);
   c.print_text("YOU FAILED TO PERFORM CRUCIAL TRIM MANEUVERS FOLLOWING LIFTOFF", true);

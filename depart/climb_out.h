@@ -3,7 +3,12 @@
 // be under way before 1,200 feet; with all three done, the first cycle above 1,800 feet hands
 // over to SKYROUTE.
 
+#include <string_view>
+
 namespace depart {
+
+// The heading of the abort texts.
+inline constexpr std::string_view kFlightAbortedHeading = "********** FLIGHT ABORTED **********";
 
 // The rest of every cycle once airborne. Ends the program (abort texts, or the hand-over)
 // or returns for the next cycle; the caller returns at once when the program has ended.

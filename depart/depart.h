@@ -1,7 +1,7 @@
 #pragma once
 // DEPART, the takeoff program.
 
-#include "console/app.h"
+#include "console/console.h"
 
 namespace depart {
 

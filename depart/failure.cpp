@@ -52,7 +52,7 @@ void show_takeoff_failure() {
     c.set_color(0, 7);
     c.print_text(spaces(80), false);
   }
-  print_at(11, 30, "*** TAKEOFF FAILED***", true);
+  print_at(11, 30, kTakeoffFailedHeading, true);
   print_line("");
   print_line("");
   if (s.failure_kind == kTailStrike) {

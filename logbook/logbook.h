@@ -11,17 +11,20 @@
 #include <string>
 #include <string_view>
 
+#include "skyroute/approach/ending.h"
+
 namespace logbook {
 
 // The ending code of a successful flight; only these landings compete for the best at a station.
-inline constexpr std::string_view kSuccessEnding = "success";
+inline constexpr std::string_view kSuccessEnding =
+    skyroute::logbook_word(skyroute::Ending::kCameToRest);
 
 // One flight, as it is stored. Texts are stored exactly as given.
 struct FlightEntry {
   std::string date;            // day the flight started, "YYYY-MM-DD"
   std::string start_time;      // time of day the flight started, "HH:MM:SS"
   std::string programs;        // programs flown: "DEPART", "SKYROUTE" or "DEPART+SKYROUTE"
-  std::string ending;          // short ending code: "success", "crash", "minor-crash", ...
+  std::string ending;          // short ending code: skyroute::logbook_word of the ending
   std::string ending_heading;  // the ending's heading text as the screen showed it
   std::string station;         // frequency text of the station landed at, "" when none
   std::optional<double> touchdown_past_threshold_ft;   // ft beyond the threshold, < 0 short of it

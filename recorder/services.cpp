@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
-#include <functional>
 
 #include "console/fatal.h"
 #include "logbook/logbook.h"
@@ -56,45 +55,45 @@ void Services::say(const std::string& what) const {
   std::fprintf(stderr, "%s: %s\n", program_.c_str(), what.c_str());
 }
 
-int Services::prepare(console::Options& options, std::string_view program) {
+int Services::prepare(const Settings& settings, int& pace, std::string_view program) {
   program_ = std::string(program);
-  if (options.replay_path.empty()) return -1;
+  if (settings.replay_path.empty()) return -1;
   std::string error;
-  auto recording = load(options.replay_path, error);
+  auto recording = load(settings.replay_path, error);
   if (!recording) {
     say(error);
     return 2;
   }
   if (recording->records.empty() || recording->records.front().text != program_) {
-    say(options.replay_path + ": a recording of " +
+    say(settings.replay_path + ": a recording of " +
         (recording->records.empty() ? std::string("nothing") : recording->records.front().text) +
         ", not of " + program_);
     return 2;
   }
-  options.pace = recording->pace;
-  replay_path_ = options.replay_path;
+  pace = recording->pace;
+  replay_path_ = settings.replay_path;
   replay_ = std::make_unique<Replay>(std::move(*recording));
   return -1;
 }
 
-int Services::begin(const console::Options& options, console::Console& console) {
+int Services::begin(const Settings& settings, bool headless, int pace, console::Console& console) {
   if (replay_ != nullptr) {
     console.set_replay(replay_.get());
     return -1;
   }
-  in_terminal_ = !options.headless;
+  in_terminal_ = !headless;
   std::string error;
-  if (!options.record_continue_path.empty()) {
+  if (!settings.record_continue_path.empty()) {
     // The hand-over: the recording goes on, and so does the count the program before made.
-    recording_ = options.record_continue_path;
+    recording_ = settings.record_continue_path;
     writer_ = Writer::open(recording_, true, error);
-    if (options.flight_so_far) {
-      tally_.resume(*options.flight_so_far);
+    if (settings.flight_so_far) {
+      tally_.resume(*settings.flight_so_far);
       tallying_ = true;
     }
-  } else if (!options.record_path.empty() || (!options.headless && !options.no_record)) {
+  } else if (!settings.record_path.empty() || (!headless && !settings.no_record)) {
     const LocalNow now = local_now();
-    std::filesystem::path path = options.record_path;
+    std::filesystem::path path = settings.record_path;
     if (path.empty()) {
       const auto folder = default_folder();
       if (!folder) {
@@ -105,13 +104,13 @@ int Services::begin(const console::Options& options, console::Console& console) 
     }
     writer_ = Writer::open(path, false, error);
     // Two flights started in the same second: the second takes the next free name.
-    for (int n = 2; writer_ == nullptr && options.record_path.empty() && n < 100; ++n) {
+    for (int n = 2; writer_ == nullptr && settings.record_path.empty() && n < 100; ++n) {
       const auto folder = default_folder();
       path = *folder / (now.stamp + "_" + program_ + "-" + std::to_string(n) + ".flight.txt");
       writer_ = Writer::open(path, false, error);
     }
     if (writer_ != nullptr) {
-      writer_->header(AIRLINER_VERSION, now.date, now.time, options.pace);
+      writer_->header(AIRLINER_VERSION, now.date, now.time, pace);
       recording_ = path;
       tally_.begin(now.date, now.time);
       tallying_ = true;
@@ -122,7 +121,7 @@ int Services::begin(const console::Options& options, console::Console& console) 
   if (writer_ == nullptr) {
     // The flight goes on unrecorded: a recording never costs a flight. With --record the
     // user asked for this file, so that is an error before anything starts.
-    if (!options.record_path.empty()) {
+    if (!settings.record_path.empty()) {
       say(error);
       return 2;
     }
@@ -149,7 +148,7 @@ void Services::program_done(console::Console& console) {
   }
 }
 
-int Services::finish(console::Console& console, const console::Program& last, int status) {
+int Services::finish(console::Console& console, Summarize summarize, int status) {
   if (replay_ != nullptr) {
     if (!replay_problem_.empty()) {
       say("replay of " + replay_path_ + ": " + replay_problem_);
@@ -163,8 +162,8 @@ int Services::finish(console::Console& console, const console::Program& last, in
       say("the recording " + writer_->path().string() + " is incomplete: a write failed");
   }
   if (!tallying_ || console.outcome() != console::Outcome::kEnded) return status;
-  console::FlightSummary summary;
-  if (last.summarize != nullptr) last.summarize(console, summary);
+  FlightSummary summary;
+  if (summarize != nullptr) summarize(summary);
   const std::optional<std::int64_t> logged = log_flight(summary);
   // Under the debrief, which stays on the terminal: where to see the landing drawn. The
   // logbook's number is short enough for one line; without it, the recording's whole path.
@@ -183,10 +182,10 @@ std::filesystem::path Services::recording_path() const {
   return absolute.empty() ? recording_ : absolute;
 }
 
-std::optional<std::int64_t> Services::log_flight(const console::FlightSummary& summary) {
+std::optional<std::int64_t> Services::log_flight(const FlightSummary& summary) {
   // Every figure is the flight's own, counted as it was flown: the recording may have been
   // left short by a full disk, and costs only itself.
-  const console::FlightSoFar& so_far = tally_.so_far();
+  const FlightSoFar& so_far = tally_.so_far();
   logbook::FlightEntry entry;
   entry.date = so_far.date;
   entry.start_time = so_far.start_time;
@@ -221,35 +220,9 @@ std::vector<std::string> Services::hand_over_args() {
   std::vector<std::string> args = {"--record-continue", recording_.string()};
   if (tallying_) {
     args.push_back("--logbook-continue");
-    args.push_back(console::flight_so_far_argument(tally_.so_far()));
+    args.push_back(flight_so_far_argument(tally_.so_far()));
   }
   return args;
-}
-
-void Services::flush_from_signal() noexcept {
-  flush_active_writer();
-}
-
-int Services::print_logbook(std::string_view program, std::optional<int> last) {
-  program_ = std::string(program);
-  return print_with([&](const std::filesystem::path& path) {
-    return logbook::print_logbook(path, last, stdout);
-  });
-}
-
-int Services::print_best(std::string_view program) {
-  program_ = std::string(program);
-  return print_with(
-      [](const std::filesystem::path& path) { return logbook::print_best(path, stdout); });
-}
-
-int Services::print_with(
-    const std::function<logbook::Result(const std::filesystem::path&)>& print) const {
-  const auto path = logbook::default_logbook_path();
-  const logbook::Result printed = path.ok() ? print(path.path) : logbook::Result{path.error};
-  if (printed.ok()) return 0;
-  say(printed.error);
-  return 1;
 }
 
 }  // namespace recorder

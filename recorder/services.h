@@ -1,43 +1,72 @@
 #pragma once
-// The flight recorder, the replay and the logbook as the executables plug them into the
-// console: a terminal flight is recorded under $XDG_DATA_HOME/airliner/flights/ unless told
-// otherwise, every recorded flight that reaches an ending gets a row in the logbook, and a
-// replay is checked against the last screen it recorded.
+// The flight recorder, the replay and the logbook as a flight uses them: a terminal flight is
+// recorded under $XDG_DATA_HOME/airliner/flights/ unless told otherwise, every recorded
+// flight that reaches an ending gets a row in the logbook, and a replay is checked against the
+// last screen it recorded.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "console/app.h"
+#include "console/console.h"
 #include "logbook/logbook.h"
 #include "recorder/recording.h"
 #include "recorder/tally.h"
 
 namespace recorder {
 
-class Services : public console::FlightServices {
+// What the command line asks of the recorder, and what a hand-over passes on.
+struct Settings {
+  std::string record_path;                   // --record FILE
+  bool no_record = false;                    // --no-record
+  std::string record_continue_path;          // the recording a hand-over goes on with
+  std::optional<FlightSoFar> flight_so_far;  // the logbook's figures a hand-over goes on with
+  std::string replay_path;                   // --replay FILE
+};
+
+// What the logbook keeps of a finished flight, taken from the program that ended it.
+struct FlightSummary {
+  std::string ending;   // skyroute::logbook_word of the ending
+  std::string heading;  // the ending's heading as the screen shows it
+  std::string station;  // frequency of the station landed at, "" when none
+  std::optional<double> past_threshold_ft, off_centreline_ft, vertical_speed_fpm, airspeed_kt;
+  double fuel_used_lb = 0;  // burnt by the program that ended the flight
+};
+
+// Fills in the summary of the flight the program has ended.
+using Summarize = void (*)(FlightSummary& summary);
+
+class Services {
  public:
-  ~Services() override;
-  int prepare(console::Options& options, std::string_view program) override;
-  int begin(const console::Options& options, console::Console& console) override;
-  void program_done(console::Console& console) override;
-  int finish(console::Console& console, const console::Program& last, int status) override;
-  std::vector<std::string> hand_over_args() override;
-  void flush_from_signal() noexcept override;
-  int print_logbook(std::string_view program, std::optional<int> last) override;
-  int print_best(std::string_view program) override;
+  ~Services();
+  // Before a front end is chosen: reads a replay (its pace becomes `pace`). Returns -1 to go
+  // on, or the exit status to end with (a recording that cannot be read: 2, after one line on
+  // standard error; the terminal has not been touched).
+  int prepare(const Settings& settings, int& pace, std::string_view program);
+  // Before the first program starts: the recording or the replay attached to `console`, for a
+  // flight at `pace` flown headless or at a terminal. Returns -1 to go on, or the exit status
+  // to end with.
+  int begin(const Settings& settings, bool headless, int pace, console::Console& console);
+  // A program has ended or handed over: the recording's end record, the replay's check.
+  void program_done(console::Console& console);
+  // The flight is over and the terminal given back: the logbook row (`summarize` tells the
+  // ending of the program that ended the flight; null: nothing), and what went wrong on the
+  // way (one line each on standard error). Returns the exit status.
+  int finish(console::Console& console, Summarize summarize, int status);
+  // The arguments that carry the recording and the logbook's figures over to the next program
+  // of a hand-over.
+  std::vector<std::string> hand_over_args();
 
  private:
   // One line on standard error, named after the program.
   void say(const std::string& what) const;
   // The flight's row in the logbook: its number there, or nothing after saying why not.
-  std::optional<std::int64_t> log_flight(const console::FlightSummary& summary);
+  std::optional<std::int64_t> log_flight(const FlightSummary& summary);
   // The recording's path made absolute, so that it is found from wherever it is asked for.
   std::filesystem::path recording_path() const;
-  // Prints from the logbook at its usual place; the exit status.
-  int print_with(const std::function<logbook::Result(const std::filesystem::path&)>& print) const;
 
   std::string program_;
   // A recorded flight is tallied, and logged at its end, from its start on: also when its

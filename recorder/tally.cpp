@@ -1,10 +1,66 @@
 #include "recorder/tally.h"
 
+#include <charconv>
 #include <string>
+#include <vector>
 
 #include "console/clock.h"
 
 namespace recorder {
+
+namespace {
+
+bool is_date(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
+// The fields of a comma-separated text; the last may be empty.
+std::vector<std::string_view> fields(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    out.push_back(text.substr(0, comma));
+    if (comma == std::string_view::npos) return out;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+}  // namespace
+
+std::string flight_so_far_argument(const FlightSoFar& so_far) {
+  // to_chars: the shortest text that reads back as the same number, whatever the locale.
+  char seconds[64];
+  const auto written = std::to_chars(seconds, seconds + sizeof seconds, so_far.flight_time_s);
+  return so_far.date + "," + so_far.start_time + "," + so_far.programs + "," +
+         std::string(seconds, written.ptr) + "," + so_far.last_clock;
+}
+
+std::optional<FlightSoFar> parse_flight_so_far(std::string_view text) {
+  const auto field = fields(text);
+  if (field.size() != 5) return std::nullopt;
+  FlightSoFar so_far;
+  const std::string_view seconds = field[3];
+  const auto [end, error] =
+      std::from_chars(seconds.data(), seconds.data() + seconds.size(), so_far.flight_time_s);
+  if (seconds.empty() || error != std::errc() || end != seconds.data() + seconds.size() ||
+      !(so_far.flight_time_s >= 0 && so_far.flight_time_s < 1e12)) {
+    return std::nullopt;
+  }
+  if (!is_date(field[0]) || !console::parse_clock_text(field[1])) return std::nullopt;
+  if (field[2] != "DEPART" && field[2] != "SKYROUTE" && field[2] != "DEPART+SKYROUTE") {
+    return std::nullopt;
+  }
+  if (!field[4].empty() && !console::parse_clock_text(field[4])) return std::nullopt;
+  so_far.date = field[0];
+  so_far.start_time = field[1];
+  so_far.programs = field[2];
+  so_far.last_clock = field[4];
+  return so_far;
+}
 
 void Tally::begin(std::string_view date, std::string_view time) {
   so_far_ = {};
@@ -14,7 +70,7 @@ void Tally::begin(std::string_view date, std::string_view time) {
   same_program_ = false;
 }
 
-void Tally::resume(const console::FlightSoFar& so_far) {
+void Tally::resume(const FlightSoFar& so_far) {
   so_far_ = so_far;
   previous_cycle_ = -1;
   same_program_ = false;

@@ -138,9 +138,9 @@ std::optional<Approach> approach_of(const Flight& flight) {
     const Landing& landing = *flight.landing;
     approach.touchdown = Approach::Point{landing.touchdown_dist_ft + skyroute::kThresholdDistFt,
                                          landing.touchdown_lateral_ft};
-    if (landing.end_cause == 0 || landing.end_cause == 9) {
+    if (skyroute::ended_rolling(landing.end_cause)) {
       approach.end = Approach::Point{landing.rest_dist_ft, landing.rest_lateral_ft};
-      approach.left_runway = landing.end_cause == 9;
+      approach.left_runway = landing.end_cause == skyroute::Ending::kRolledOff;
     }
   }
   return approach;

@@ -22,7 +22,7 @@ void say(const std::string& what) {
   std::fprintf(stderr, "skyroute: %s\n", console::printable(what).c_str());
 }
 
-int export_flight(const console::Options& options) {
+int export_flight(const Command& options) {
   const std::filesystem::path recording = options.export_recording;
   const bool csv = !options.export_csv_path.empty();
   const std::filesystem::path out = csv ? options.export_csv_path : options.export_gpx_path;
@@ -54,7 +54,7 @@ int export_flight(const console::Options& options) {
 
 }  // namespace
 
-int run_report_command(const console::Options& options) {
+int run_report_command(const Command& options) {
   if (!options.report_path.empty()) return print_landing_report(options.report_path);
   if (options.logbook_report) {
     const auto logbook = logbook::default_logbook_path();

@@ -49,14 +49,16 @@ std::vector<std::string> runway_figures(const Landing& landing) {
       "  T  touched down  " + text::grouped_whole(std::fabs(std::trunc(touchdown_ft))) +
       (touchdown_ft >= 0 ? " ft short of the runway, " : " ft inside the runway, ") +
       side_of_centre_line(landing.touchdown_lateral_ft)};
-  if (landing.end_cause == 0 || landing.end_cause == 9) {
+  if (skyroute::ended_rolling(landing.end_cause)) {
     // From the threshold, which lies before the aim point; the sum in single precision as the
     // debrief makes it.
     const float past_threshold_ft = std::trunc(skyroute::kThresholdDistFt - landing.rest_dist_ft);
     lines.push_back(
-        (landing.end_cause == 0 ? "  S  came to rest  " : "  E  left the runway  ") +
+        (landing.end_cause == skyroute::Ending::kCameToRest ? "  S  came to rest  "
+                                                            : "  E  left the runway  ") +
         text::grouped_whole(past_threshold_ft) +
-        (landing.end_cause == 0 ? " ft inside the runway, " : " ft past the threshold, ") +
+        (landing.end_cause == skyroute::Ending::kCameToRest ? " ft inside the runway, "
+                                                            : " ft past the threshold, ") +
         side_of_centre_line(landing.rest_lateral_ft));
   } else {
     lines.push_back("     the flight ended at the touchdown");

@@ -127,7 +127,7 @@ void read_landing(Flight& flight) {
   landing.touchdown_pitch_deg = s.touchdown_pitch_deg;
   landing.rest_dist_ft = s.runway_dist_ft;
   landing.rest_lateral_ft = s.lateral_offset_ft;
-  landing.end_cause = static_cast<int>(s.end_cause);
+  landing.end_cause = static_cast<skyroute::Ending>(s.end_cause);
   flight.landing = landing;
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "skyroute/approach/ending.h"
+
 namespace report {
 
 enum class Phase { kBriefing, kTakeoffRoll, kClimbOut, kCruise, kFinalApproach, kRollOut };
@@ -52,7 +54,7 @@ struct Landing {
   float touchdown_pitch_deg = 0;
   float rest_dist_ft = 0;     // where the flight ended, runway frame (to the aim point)
   float rest_lateral_ft = 0;  // and off the centreline
-  int end_cause = 0;          // 0 came to rest on the runway, 9 left it, else a crash or fault
+  skyroute::Ending end_cause = skyroute::Ending::kCameToRest;
 };
 
 struct Flight {

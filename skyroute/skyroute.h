@@ -1,7 +1,7 @@
 #pragma once
 // SKYROUTE, the cruise, approach and landing program.
 
-#include "console/app.h"
+#include "console/console.h"
 
 namespace skyroute {
 

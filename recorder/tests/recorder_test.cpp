@@ -280,14 +280,10 @@ TEST_F(Recorder, AFlightInATerminalIsRecordedAndReplaysToTheSameEnd) {
 
 // What `services` prints on standard output when the flight ends, `summarize` telling how.
 std::string printed_at_the_end(recorder::Services& services, console::Console& console,
-                               void (*summarize)(const console::Console&,
-                                                 console::FlightSummary&)) {
+                               recorder::Summarize summarize) {
   console.restart_program("skyroute");
   console.end_program();
   services.program_done(console);
-  console::Program program{};
-  program.name = "skyroute";
-  program.summarize = summarize;
   const console::testing::TemporaryFolder folder("airliner-recorder");
   const fs::path captured = folder / "finish_stdout.txt";
   std::fflush(stdout);
@@ -295,7 +291,7 @@ std::string printed_at_the_end(recorder::Services& services, console::Console& c
   const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   dup2(file, STDOUT_FILENO);
   close(file);
-  const int status = services.finish(console, program, 0);
+  const int status = services.finish(console, summarize, 0);
   std::fflush(stdout);
   dup2(saved, STDOUT_FILENO);
   close(saved);
@@ -303,12 +299,12 @@ std::string printed_at_the_end(recorder::Services& services, console::Console& c
   return read_file(captured);
 }
 
-void touched_down(const console::Console&, console::FlightSummary& summary) {
+void touched_down(recorder::FlightSummary& summary) {
   summary.ending = "success";
   summary.past_threshold_ft = 1250;
 }
 
-void never_touched_down(const console::Console&, console::FlightSummary& summary) {
+void never_touched_down(recorder::FlightSummary& summary) {
   summary.ending = "crash";
 }
 
@@ -319,7 +315,7 @@ TEST_F(Recorder, ALandingAtATerminalEndsWithTheReportsCommand) {
     const char* what;
     bool headless;
     bool logbook_broken;
-    void (*summarize)(const console::Console&, console::FlightSummary&);
+    recorder::Summarize summarize;
     std::string expected;  // with PATH for the recording's quoted path
   } kCases[] = {
       {"logged", false, false, touched_down, "The landing report: skyroute --logbook-report=1\n"},
@@ -337,11 +333,11 @@ TEST_F(Recorder, ALandingAtATerminalEndsWithTheReportsCommand) {
     const fs::path recording = dir_ / (std::string(c.what) + " it's.flight.txt");
     console::testing::TestConsole test;
     recorder::Services services;
-    console::Options options;
-    options.headless = c.headless;
-    options.record_path = recording.string();
-    ASSERT_EQ(services.prepare(options, "skyroute"), -1);
-    ASSERT_EQ(services.begin(options, test.console), -1);
+    recorder::Settings settings;
+    settings.record_path = recording.string();
+    int pace = 1;
+    ASSERT_EQ(services.prepare(settings, pace, "skyroute"), -1);
+    ASSERT_EQ(services.begin(settings, c.headless, pace, test.console), -1);
     std::string expected = c.expected;
     if (const auto at = expected.find("PATH"); at != std::string::npos) {
       expected.replace(at, 4, recorder::shell_quoted(fs::absolute(recording).string()));

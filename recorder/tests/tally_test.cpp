@@ -14,14 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "console/app.h"
 #include "console/testing/decimal_comma_locale.h"
 #include "console/testing/headless_process.h"
-#include "console/testing/manual_host.h"
 #include "console/testing/reference_flights.h"
 #include "logbook/tests/test_support.h"
 #include "recorder/recording.h"
-#include "recorder/services.h"
 
 namespace {
 
@@ -162,22 +159,15 @@ std::string read_file(const fs::path& path) {
 }
 
 // The flight so far, through the hand-over option's text and back, as the next process reads
-// it from its command line.
-console::FlightSoFar handed_over(const console::FlightSoFar& so_far) {
-  const std::string argument = "--logbook-continue=" + console::flight_so_far_argument(so_far);
-  std::vector<std::string> args = {"skyroute", "--record-continue", "flight.txt", argument};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  console::Program skyroute{};
-  skyroute.name = "skyroute";
-  console::Options options;
-  EXPECT_EQ(console::parse_options(static_cast<int>(argv.size()), argv.data(), skyroute, options),
-            -1)
-      << argument;
-  return options.flight_so_far.value_or(console::FlightSoFar{});
+// it (the command line that carries it is tried in app/tests/hand_over_test.cpp).
+recorder::FlightSoFar handed_over(const recorder::FlightSoFar& so_far) {
+  const std::string argument = recorder::flight_so_far_argument(so_far);
+  const auto back = recorder::parse_flight_so_far(argument);
+  EXPECT_TRUE(back) << argument;
+  return back.value_or(recorder::FlightSoFar{});
 }
 
-void expect_same(const console::FlightSoFar& got, const console::FlightSoFar& expected) {
+void expect_same(const recorder::FlightSoFar& got, const recorder::FlightSoFar& expected) {
   EXPECT_EQ(got.date, expected.date);
   EXPECT_EQ(got.start_time, expected.start_time);
   EXPECT_EQ(got.programs, expected.programs);
@@ -232,7 +222,7 @@ TEST(Tally, AHandOverBetweenProcessesLosesNothingOfTheCount) {
 }
 
 TEST(Tally, TheHandOverTextIsReadBackExactlyInAnyLocale) {
-  const console::FlightSoFar so_far{"2026-12-13", "23:59:59", "DEPART", 446.5 + 1e-9, "00:07:26"};
+  const recorder::FlightSoFar so_far{"2026-12-13", "23:59:59", "DEPART", 446.5 + 1e-9, "00:07:26"};
   expect_same(handed_over(so_far), so_far);
 
   // What a hand-over never writes is refused, with one line.
@@ -240,20 +230,7 @@ TEST(Tally, TheHandOverTextIsReadBackExactlyInAnyLocale) {
                           "2026-12-13,07:12:44,LUNAR,446,", "2026-12-13,25:00:00,DEPART,446,",
                           "2026-12-13,07:12:44,DEPART,446,7:00", "2026-1-13,07:12:44,DEPART,4,",
                           "2026-12-13,07:12:44,DEPART,nan,", "2026-12-13,07:12:44,DEPART,4,,"}) {
-    EXPECT_FALSE(console::parse_flight_so_far(bad)) << bad;
-  }
-  console::Program skyroute{};
-  skyroute.name = "skyroute";
-  const std::string good = "--logbook-continue=" + console::flight_so_far_argument(so_far);
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"skyroute", "--record-continue", "f", "--logbook-continue=x"},
-        std::vector<std::string>{"skyroute", good}}) {
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    console::Options options;
-    EXPECT_EQ(console::parse_options(static_cast<int>(argv.size()), argv.data(), skyroute, options),
-              2)
-        << args.back();
+    EXPECT_FALSE(recorder::parse_flight_so_far(bad)) << bad;
   }
 
   // Written where numbers take a decimal comma, read back where they take a point.
@@ -261,113 +238,13 @@ TEST(Tally, TheHandOverTextIsReadBackExactlyInAnyLocale) {
   if (locpath.empty()) GTEST_SKIP() << "the decimal comma locale cannot be built here";
   setenv("LOCPATH", locpath.c_str(), 1);
   ASSERT_NE(std::setlocale(LC_ALL, console::testing::kDecimalCommaLocale), nullptr);
-  const std::string argument = console::flight_so_far_argument(so_far);
+  const std::string argument = recorder::flight_so_far_argument(so_far);
   std::setlocale(LC_ALL, "C");
   unsetenv("LOCPATH");
   EXPECT_EQ(argument.find("446,"), std::string::npos) << argument;
-  const auto back = console::parse_flight_so_far(argument);
+  const auto back = recorder::parse_flight_so_far(argument);
   ASSERT_TRUE(back) << argument;
   expect_same(*back, so_far);
-}
-
-// Flies `name` on `test` for `cycles` cycles of one second, reading the clock at start-up and
-// in every cycle, then ends it or hands over to SKYROUTE.
-void fly(console::testing::TestConsole& test, recorder::Services& services, std::string_view name,
-         int cycles, bool hand_over) {
-  test.host.cycle_step_ns = console::kNanosPerSecond;
-  test.console.restart_program(name);
-  test.console.read_clock();
-  for (int cycle = 0; cycle < cycles; ++cycle) {
-    test.console.begin_cycle();
-    test.console.read_clock();
-  }
-  if (hand_over) {
-    test.console.chain_program("skyroute");
-  } else {
-    test.console.end_program();
-  }
-  services.program_done(test.console);
-}
-
-void crashed(const console::Console&, console::FlightSummary& summary) {
-  summary.ending = "crash";
-}
-
-// Ends the flight on `test` as SKYROUTE: the logbook row.
-void finish(console::testing::TestConsole& test, recorder::Services& services) {
-  console::Program skyroute{};
-  skyroute.name = "skyroute";
-  skyroute.summarize = crashed;
-  EXPECT_EQ(services.finish(test.console, skyroute, 0), 0);
-}
-
-// A terminal flight hands over by starting SKYROUTE anew: the second process is given what the
-// first counted and goes on from there, whatever became of the recording in between.
-TEST(ServicesHandOver, TheSecondProcessLogsTheWholeFlight) {
-  const struct {
-    const char* what;
-    void (*between)(const fs::path& recording);
-    bool recorded_whole;
-  } kCases[] = {
-      {"the recording goes on", [](const fs::path&) {}, true},
-      {"the recording is gone", [](const fs::path& path) { fs::remove(path); }, false},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-    const fs::path path = dir / "flight.txt";
-    std::vector<std::string> hand_over;
-    {
-      console::testing::TestConsole depart;
-      depart.host.set_time_s(10 * 3600);
-      recorder::Services services;
-      console::Options options;
-      options.headless = true;
-      options.record_path = path.string();
-      ASSERT_EQ(services.prepare(options, "depart"), -1);
-      ASSERT_EQ(services.begin(options, depart.console), -1);
-      fly(depart, services, "depart", 100, true);
-      hand_over = services.hand_over_args();
-    }
-    c.between(path);
-    std::vector<std::string> args = {"skyroute"};
-    args.insert(args.end(), hand_over.begin(), hand_over.end());
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    console::Program program{};
-    program.name = "skyroute";
-    console::Options options;
-    options.headless = true;
-    ASSERT_EQ(console::parse_options(static_cast<int>(argv.size()), argv.data(), program, options),
-              -1);
-    console::testing::TestConsole skyroute;
-    skyroute.host.set_time_s(10 * 3600 + 103);  // three seconds after the hand-over
-    recorder::Services services;
-    ASSERT_EQ(services.prepare(options, "skyroute"), -1);
-    ASSERT_EQ(services.begin(options, skyroute.console), -1);
-    fly(skyroute, services, "skyroute", 200, false);
-    finish(skyroute, services);
-
-    std::string error;
-    const auto recording = recorder::load(path, error);
-    ASSERT_EQ(recording.has_value(), c.recorded_whole) << error;
-    const auto rows = query_rows(dir / "airliner" / "logbook.sqlite",
-                                 "SELECT programs, flight_time_s, recording FROM flights");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"DEPART+SKYROUTE", "303.0", path.string()}));
-    if (recording) {
-      // The header is the first process's alone; the second goes on after the hand-over.
-      const std::string text = read_file(path);
-      EXPECT_EQ(text.find("airliner-recording"), 0u);
-      EXPECT_EQ(text.find("airliner-recording", 1), std::string::npos);
-      EXPECT_TRUE(recording->complete);
-      const auto row =
-          query_rows(dir / "airliner" / "logbook.sqlite", "SELECT date, start_time FROM flights");
-      EXPECT_EQ(row[0], (std::vector<std::string>{recording->date, recording->start_time}));
-    }
-    unsetenv("XDG_DATA_HOME");
-  }
 }
 
 }  // namespace

@@ -194,7 +194,8 @@ TEST(LandingReport, ACrashAtTheTouchdownShowsOnlyTheTouchdown) {
   ASSERT_NE(flown.output.find("program=SKYROUTE ended=1"), std::string::npos) << flown.output;
   const report::Flight flight = replayed(path);
   ASSERT_TRUE(flight.landing);
-  EXPECT_EQ(flight.landing->end_cause, 3) << "flew into the ground";
+  EXPECT_EQ(flight.landing->end_cause, skyroute::Ending::kFinalApproachCrash)
+      << "flew into the ground";
   const std::string text = report::render_landing_report(flight, false);
   EXPECT_NE(text.find("A CRASH HAS OCCURRED"), std::string::npos) << text;
   const std::string plan_drawn = section(text, "RUNWAY PLAN");

@@ -17,6 +17,8 @@ constexpr std::string_view kImproperHeadline =
     "------------- AN IMPROPER LANDING WAS MADE ----------";
 constexpr std::string_view kSuccessHeadline =
     "----- YOU HAVE SUCCESFULLY COMPLETED THE FLIGHT -----";
+constexpr std::string_view kMissedApproachHeadline =
+    "----- YOUR MISSED APPROACH SIGNAL IS ACKNOWLEDGED -----";
 constexpr std::string_view kCrashTitle = "---- LOCATION OF CRASH ----";
 constexpr std::string_view kLandingTitle = "---- LANDING POSITION ----";
 constexpr std::string_view kFlaredTooHigh =
@@ -28,6 +30,11 @@ constexpr std::string_view kNoDamage = "NO DAMAGE OR INJURIES OCCURRED";
 
 void line(std::string_view text) {
   con().print_text(text, true);
+}
+
+// The first line of the screen of this flight's ending.
+std::string_view headline() {
+  return debrief_heading(ending());
 }
 
 // A text, a number in the free format (its own blanks around it) and a closing text.
@@ -65,7 +72,7 @@ void prepare_report_values() {
 void success_screen() {
   const State& s = state();
   con().clear_screen();
-  line(kSuccessHeadline);
+  line(headline());
   line("ALL PROCEDURES WERE PROPERLY EXECUTED.");
   line("CONGRATULATIONS ON A SUCCESSFUL FLIGHT.");
   landing_position_report(kLandingTitle);
@@ -84,14 +91,14 @@ void cruise_crash_screen() {
   clear_lower_screen();
   s.field.print_field(con(), 4, 55, "##,###", s.altitude_ft);
   con().locate(16, 1);
-  line(kCrashHeadline);
+  line(headline());
   line("YOU FLEW INTO THE GROUND");
   line("THE INSTRUMENT READINGS AT TIME OF CRASH ARE AS SHOWN ABOVE.");
 }
 
 void stall_screen() {
   con().clear_screen();
-  line(kCrashHeadline);
+  line(headline());
   line("YOU ACCIDENTALLY STALLED THE AIRCRAFT DURING FINAL APPROACH.");
   line_with_number("THE STALL OCCURRED AT AN ALTITUDE OF", state().flare_altitude_ft, "FEET.");
   line("THE AIRCRAFT STRUCK THE GROUND IN A NOSE-HIGH ATTITUDE");
@@ -102,7 +109,7 @@ void stall_screen() {
 void final_approach_crash_screen() {
   const State& s = state();
   con().clear_screen();
-  line(kCrashHeadline);
+  line(headline());
   line("YOU FLEW INTO THE GROUND DURING FINAL APPROACH.");
   line("AT TIME OF CRASH, THE AIRCRAFT PROFILE WAS AS FOLLOWS :");
   line_with_number("    PITCH ANGLE=", s.pitch_deg, "DEGREES");
@@ -113,7 +120,7 @@ void final_approach_crash_screen() {
 
 void flared_too_high_screen() {
   con().clear_screen();
-  line(kCrashHeadline);
+  line(headline());
   line(kFlaredTooHigh);
   line_with_number(kResultingStall, state().flare_altitude_ft, "FEET.");
   fuselage_line();
@@ -125,8 +132,7 @@ void flared_a_little_high_screen() {
   const bool wheels_up = s.wheels_pos == kUp;
   const bool wheels_down = s.wheels_pos == kDown;
   con().clear_screen();
-  if (wheels_up) line(kCrashHeadline);
-  if (wheels_down) line(kMinorCrashHeadline);
+  if (wheels_up || wheels_down) line(headline());
   line(kFlaredTooHigh);
   line_with_number(kResultingStall, s.flare_altitude_ft, "FEET.");
   if (wheels_up) {
@@ -142,7 +148,7 @@ void flared_a_little_high_screen() {
 
 void belly_landing_screen() {
   con().clear_screen();
-  line(kCrashHeadline);
+  line(headline());
   line(kForgotGear);
   line("THE AIRCRAFT LANDED ON ITS BELLY, CAUSING MODERATE DAMAGE.");
   line(kEvacuated);
@@ -151,14 +157,14 @@ void belly_landing_screen() {
 
 void outside_runway_screen() {
   con().clear_screen();
-  line(kImproperHeadline);
+  line(headline());
   line("YOU FAILED TO TOUCH DOWN INSIDE THE RUNWAY");
   landing_position_report(kLandingTitle);
 }
 
 void no_flare_screen() {
   con().clear_screen();
-  line(kImproperHeadline);
+  line(headline());
   line("YOU FAILED TO EXECUTE A FLARE PRIOR TO TOUCHING DOWN.");
   line("THIS IS A VIOLATION OF COMPANY PROCEDURES.");
   line(kNoDamage);
@@ -168,7 +174,7 @@ void no_flare_screen() {
 void rolled_off_screen() {
   const State& s = state();
   con().clear_screen();
-  line(kImproperHeadline);
+  line(headline());
   line("YOU ROLLED OFF THE RUNWAY AFTER TOUCHING DOWN.");
   line(kNoDamage);
   landing_position_report(kLandingTitle);
@@ -181,7 +187,7 @@ void rolled_off_screen() {
 
 void missed_approach_screen() {
   con().clear_screen();
-  line("----- YOUR MISSED APPROACH SIGNAL IS ACKNOWLEDGED -----");
+  line(headline());
   line("YOU HAVE FOLLOWED PROPER PROCEDURES.");
 }
 
@@ -190,7 +196,7 @@ void missed_approach_screen() {
 void debrief() {
   State& s = state();
   prepare_report_values();
-  if (s.end_cause == 0) {
+  if (ending() == Ending::kCameToRest) {
     success_screen();
     con().end_program();
     return;
@@ -199,41 +205,69 @@ void debrief() {
   s.flare_altitude_ft = std::floor(s.flare_altitude_ft);
   s.pitch_deg = std::floor(s.pitch_deg);
   s.airspeed_kt = std::floor(s.airspeed_kt);
-  switch (static_cast<int>(s.end_cause)) {
-    case 1:
+  switch (static_cast<Ending>(s.end_cause)) {
+    case Ending::kCruiseCrash:
       cruise_crash_screen();
       break;
-    case 2:
+    case Ending::kStall:
       stall_screen();
       break;
-    case 3:
+    case Ending::kFinalApproachCrash:
       final_approach_crash_screen();
       break;
-    case 4:
+    case Ending::kFlaredTooHigh:
       flared_too_high_screen();
       break;
-    case 5:
+    case Ending::kFlaredHigh:
       flared_a_little_high_screen();
       break;
-    case 6:
+    case Ending::kBellyLanding:
       belly_landing_screen();
       break;
-    case 7:
+    case Ending::kTouchedDownOutside:
       outside_runway_screen();
       break;
-    case 8:
+    case Ending::kNoFlare:
       no_flare_screen();
       break;
-    case 9:
+    case Ending::kRolledOff:
       rolled_off_screen();
       break;
-    case 10:
+    case Ending::kMissedApproach:
       missed_approach_screen();
       break;
     default:
       break;  // no other cause is ever set
   }
   con().end_program();
+}
+
+Ending ending() {
+  const State& s = state();
+  const auto cause = static_cast<Ending>(s.end_cause);
+  if (cause == Ending::kFlaredHigh && s.wheels_pos == 12) return Ending::kFlaredHighWheelsDown;
+  return cause;
+}
+
+std::string_view debrief_heading(Ending ending) {
+  switch (ending) {
+    case Ending::kCameToRest:
+      return kSuccessHeadline;
+    case Ending::kFlaredHighWheelsDown:
+      return kMinorCrashHeadline;
+    case Ending::kTouchedDownOutside:
+    case Ending::kNoFlare:
+    case Ending::kRolledOff:
+      return kImproperHeadline;
+    case Ending::kMissedApproach:
+      return kMissedApproachHeadline;
+    case Ending::kTailStrike:
+    case Ending::kOffTheRunway:
+    case Ending::kTrimAbort:
+      return "";  // DEPART's, which has no debrief
+    default:
+      return kCrashHeadline;
+  }
 }
 
 void landing_position_report(std::string_view title) {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "skyroute/approach/ending.h"
+
 namespace skyroute {
 
 // The end of every flight: prints the screen of end_cause and ends the program with
@@ -13,6 +15,14 @@ namespace skyroute {
 // report_lateral_ft, and (every cause but the successful flight) rounds flare_altitude_ft,
 // pitch_deg and airspeed_kt down to whole numbers.
 void debrief();
+
+// The flight's ending as the debrief tells it: end_cause, and for a flare begun a little too
+// high the wheels (down, it is a minor crash).
+// Reads end_cause, wheels_pos.
+Ending ending();
+
+// The first line of the debrief's screen for `ending`, "" for one of DEPART's.
+std::string_view debrief_heading(Ending ending);
 
 // The position block of the debrief under `title`: the touchdown distance from the threshold
 // and the offset from the centreline as prepared by the debrief, then the runway size.

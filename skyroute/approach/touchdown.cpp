@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "skyroute/approach/debrief.h"
+#include "skyroute/approach/ending.h"
 #include "skyroute/approach/runway.h"
 #include "skyroute/core/state.h"
 
@@ -10,8 +11,8 @@ namespace skyroute {
 
 namespace {
 
-void end_flight(float cause) {
-  state().end_cause = cause;
+void end_flight(Ending ending) {
+  state().end_cause = static_cast<float>(ending);
   debrief();
 }
 
@@ -41,26 +42,26 @@ void flare_rules() {
   }
 }
 
-// A missed approach: too low to climb away it counts as leaving the runway (cause 9),
-// otherwise climb thrust and a level nose, and the acknowledgement (cause 10).
+// A missed approach: too low to climb away it counts as leaving the runway, otherwise climb
+// thrust and a level nose, and the acknowledgement.
 void go_around() {
   State& s = state();
   if (s.altitude_ft < 20) {
-    end_flight(9);
+    end_flight(Ending::kRolledOff);
     return;
   }
   s.throttle_pos = 3;
   s.pitch_deg = 0;
   s.pitch_marker = 2;
-  end_flight(10);
+  end_flight(Ending::kMissedApproach);
 }
 
 void roll_out_watch() {
   const State& s = state();
   if (s.runway_dist_ft < kFarEndDistFt || std::fabs(s.lateral_offset_ft) > kRunwayHalfWidthFt) {
-    end_flight(9);
+    end_flight(Ending::kRolledOff);
   } else if (s.airspeed_kt <= 0) {
-    end_flight(0);
+    end_flight(Ending::kCameToRest);
   }
 }
 
@@ -77,20 +78,20 @@ void judge_touchdown() {
   s.touchdown_airspeed_kt = s.airspeed_kt;
   s.touchdown_pitch_deg = s.pitch_deg;
   if (s.pitch_deg > 1) {
-    end_flight(2);
+    end_flight(Ending::kStall);
   } else if (s.pitch_deg < 0) {
-    end_flight(3);
+    end_flight(Ending::kFinalApproachCrash);
   } else if (s.stall_flag == 0) {
-    end_flight(8);
+    end_flight(Ending::kNoFlare);
   } else if (s.flare_altitude_ft > kFlareMinorCrashFt) {
-    end_flight(4);
+    end_flight(Ending::kFlaredTooHigh);
   } else if (s.flare_altitude_ft > kFlareHighestFt) {
-    end_flight(5);
+    end_flight(Ending::kFlaredHigh);
   } else if (s.wheels_pos == kUp) {
-    end_flight(6);
+    end_flight(Ending::kBellyLanding);
   } else if (s.touchdown_dist_ft > 0 || s.touchdown_dist_ft < -kRunwayLengthFt ||
              std::fabs(s.touchdown_lateral_ft) > kRunwayHalfWidthFt) {
-    end_flight(7);
+    end_flight(Ending::kTouchedDownOutside);
   }
 }
 

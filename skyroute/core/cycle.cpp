@@ -3,6 +3,7 @@
 #include "console/clock.h"
 #include "skyroute/approach/approach.h"
 #include "skyroute/approach/debrief.h"
+#include "skyroute/approach/ending.h"
 #include "skyroute/approach/touchdown.h"
 #include "skyroute/core/commands.h"
 #include "skyroute/core/panel.h"
@@ -64,7 +65,7 @@ void time_step() {
     // Reaching the ground before the final approach ends the flight, even in the cycle in
     // which the VOR step has just captured the approach.
     if (s.altitude_ft <= 0.0f) {
-      s.end_cause = 1.0f;
+      s.end_cause = static_cast<float>(Ending::kCruiseCrash);
       debrief();
       return;
     }

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <string>
 
-#include "console/app.h"
+#include "app/run.h"
 #include "console/cp437.h"
 #include "console/routines.h"
 
@@ -85,8 +85,8 @@ void demo(console::Console& c) {
 
 int main(int argc, char** argv) {
   const std::array programs{
-      console::Program{"console_demo", demo, "Console front-end demo.",
-                       "  any key shows its code; N number, D delay, C chain, X chain to nothing, "
-                       "~ draw off the screen, ! crash, Q quit\n"}};
-  return console::run_main(argc, argv, programs);
+      app::Program{{"console_demo", demo, "Console front-end demo.",
+                    "  any key shows its code; N number, D delay, C chain, X chain to nothing, "
+                    "~ draw off the screen, ! crash, Q quit\n"}}};
+  return app::run_main(argc, argv, programs);
 }

@@ -1,15 +1,16 @@
 #include <array>
 
+#include "app/programs.h"
+#include "app/recorded_flight.h"
+#include "app/run.h"
 #include "chart/chart.h"
-#include "help/programs.h"
-#include "recorder/services.h"
 #include "report/command.h"
 
 int main(int argc, char** argv) {
-  console::Program skyroute = help::skyroute_program();
+  app::Program skyroute = app::skyroute_program();
   skyroute.chart = chart::print_chart;
   skyroute.report = report::run_report_command;
   const std::array programs{skyroute};
-  recorder::Services services;
-  return console::run_main(argc, argv, programs, &services);
+  app::RecordedFlight services;
+  return app::run_main(argc, argv, programs, &services);
 }

@@ -1,0 +1,72 @@
+// The flight recorder's options: the recording, the replay, and how a hand-over passes the
+// recording and the logbook's figures on.
+
+#include <getopt.h>
+
+#include "app/options.h"
+
+namespace app {
+
+namespace {
+
+const LongOption kRecorderLongOptions[] = {
+    {"record", required_argument,
+     [](Options& options, const std::string&, const char* value) {
+       if (*value == 0) return std::string("option '--record' needs a file name");
+       options.recording.record_path = value;
+       return std::string();
+     }},
+    {"no-record", no_argument,
+     [](Options& options, const std::string&, const char*) {
+       options.recording.no_record = true;
+       return std::string();
+     }},
+    // How a hand-over passes the recording on; not listed.
+    {"record-continue", required_argument,
+     [](Options& options, const std::string&, const char* value) {
+       options.recording.record_continue_path = value;
+       return std::string();
+     }},
+    // How a hand-over passes the logbook's figures of the flight so far on; not listed.
+    {"logbook-continue", required_argument,
+     [](Options& options, const std::string&, const char* value) {
+       options.recording.flight_so_far = recorder::parse_flight_so_far(value);
+       if (!options.recording.flight_so_far) {
+         return "option '--logbook-continue' needs DATE,TIME,PROGRAMS,SECONDS,LAST_CLOCK, not '" +
+                std::string(value) + "'";
+       }
+       return std::string();
+     }},
+    {"replay", required_argument,
+     [](Options& options, const std::string&, const char* value) {
+       if (*value == 0) return std::string("option '--replay' needs a file name");
+       options.recording.replay_path = value;
+       return std::string();
+     }},
+};
+
+}  // namespace
+
+const OptionGroup kRecorderOptions{
+    kRecorderLongOptions,
+    "      --record=FILE      record the flight to FILE (in a terminal flights are\n"
+    "                         recorded anyway, in $XDG_DATA_HOME/airliner/flights/)\n"
+    "      --no-record        do not record the flight\n"
+    "      --replay=FILE      show a recorded flight (with --headless: check it)\n",
+};
+
+std::string check_recorder_options(const Options& options) {
+  const recorder::Settings& recording = options.recording;
+  if (recording.flight_so_far && recording.record_continue_path.empty()) {
+    return "option '--logbook-continue' goes with '--record-continue'";
+  }
+  if (!recording.record_path.empty() && recording.no_record) {
+    return "options '--record' and '--no-record' exclude each other";
+  }
+  if (!recording.replay_path.empty() && !recording.record_path.empty()) {
+    return "a replay is not recorded: options '--replay' and '--record' exclude each other";
+  }
+  return "";
+}
+
+}  // namespace app
