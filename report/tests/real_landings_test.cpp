@@ -20,8 +20,9 @@
 #include <vector>
 
 #include "console/testing/headless_process.h"
-#include "report/landing_report.h"
+#include "console/testing/reference_flights.h"
 #include "console/testing/temporary_folder.h"
+#include "report/landing_report.h"
 #include "report/trace.h"
 #include "text/layout.h"
 
@@ -51,21 +52,20 @@ struct Flown {
   std::vector<std::string> screen;  // the program's last screen, rows 1-25
 };
 
-// flights/NAME.flight, edited, flown through `depart --headless` from the start time its
-// comment names, and recorded in `folder` as RECORDING.
+// flights/NAME.flight, edited, flown through `depart --headless` from its start time in
+// flights/reference.txt, and recorded in `folder` as RECORDING.
 Flown fly(const TempFolder& folder, const std::string& name,
           const std::function<std::string(std::string)>& edit, const std::string& recording) {
   std::ifstream file(std::string(FLIGHTS_DIR) + "/" + name + ".flight");
   std::stringstream plan;
   plan << file.rdbuf();
-  std::smatch start;
   const std::string text = plan.str();
-  EXPECT_TRUE(std::regex_search(text, start, std::regex(R"(--start (\d\d:\d\d:\d\d))"))) << name;
   Flown flown;
   flown.recording = folder / recording;
-  const auto run = run_batch(
-      DEPART_EXECUTABLE, {"--headless", "--start", start[1], "--record", flown.recording.string()},
-      edit(text) + "status\nscreen\n");
+  const auto run = run_batch(DEPART_EXECUTABLE,
+                             {"--headless", "--start", console::testing::reference_start(name),
+                              "--record", flown.recording.string()},
+                             edit(text) + "status\nscreen\n");
   const auto& lines = run.lines;
   // The screen's 25 rows end with a line of one dot.
   const auto end = std::find(lines.rbegin(), lines.rend(), ".");
