@@ -5,9 +5,9 @@
 // every text empty); set_initial_values() gives the quantities their start values.
 //
 // Every number is single precision, also where it only ever holds whole numbers. Lever
-// positions hold the screen row of their marker less one (throttle 1 = MAX, 4 = climb,
-// 6 = IDLE, 7 = REV; flaps, wheels and brake 11 and 13; pitch marker 1 nose up, 2 level,
-// 3 nose down). Rows and columns named *_row / *_col are counted from 0.
+// positions hold the screen row of their marker less one (kUp, kDown and the throttle's stops
+// below; pitch marker 1 nose up, 2 level, 3 nose down). Rows and columns named *_row / *_col
+// are counted from 0.
 
 #include <string>
 
@@ -44,12 +44,12 @@ struct State {
   float vertical_speed_fpm = 0;  // vertical speed, feet per minute, positive when climbing
   float altitude_ft = 0;         // height above the runway, feet, never below 0
   float vhf_readout = 0;         // number shown in the VHF field, MHz; never changes
-  float throttle_pos = 0;        // 1 = MAX, 4 = climb thrust, 6 = IDLE; marker row + 1
+  float throttle_pos = 0;        // kThrottleMax, kThrottleClimb or kThrottleIdle; marker row + 1
   float pitch_deg = 0;           // pitch attitude, degrees, a multiple of 10 from -60 to 60
   float pitch_marker = 0;        // 1 nose up, 2 level, 3 nose down; marker row + 1
-  float flaps_pos = 0;           // 11 = UP, 13 = DOWN
-  float wheels_pos = 0;          // landing gear, 11 = UP, 13 = DOWN
-  float brake_pos = 0;           // wheel brake, 11 = SET, 13 = REL
+  float flaps_pos = 0;           // kUp or kDown
+  float wheels_pos = 0;          // landing gear, kUp or kDown
+  float brake_pos = 0;           // wheel brake, kUp = SET, kDown = REL
 
   // ---- Progress of the takeoff; once set, only lever_display_hidden is ever cleared
   bool brake_released = false;        // key B was pressed: the roll may begin

@@ -245,7 +245,7 @@ void debrief() {
 Ending ending() {
   const State& s = state();
   const auto cause = static_cast<Ending>(s.end_cause);
-  if (cause == Ending::kFlaredHigh && s.wheels_pos == 12) return Ending::kFlaredHighWheelsDown;
+  if (cause == Ending::kFlaredHigh && s.wheels_pos == kDown) return Ending::kFlaredHighWheelsDown;
   return cause;
 }
 

@@ -11,6 +11,9 @@ namespace skyroute {
 
 namespace {
 
+constexpr float kGoAroundLowestFt = 20;  // lower, the aircraft cannot climb away
+constexpr float kGoAroundThrottle = 3;   // one step more than climb thrust
+
 void end_flight(Ending ending) {
   state().end_cause = static_cast<float>(ending);
   debrief();
@@ -42,15 +45,15 @@ void flare_rules() {
   }
 }
 
-// A missed approach: too low to climb away it counts as leaving the runway, otherwise climb
-// thrust and a level nose, and the acknowledgement.
+// A missed approach: too low to climb away it counts as leaving the runway, otherwise the
+// go-around thrust and a level nose, and the acknowledgement.
 void go_around() {
   State& s = state();
-  if (s.altitude_ft < 20) {
+  if (s.altitude_ft < kGoAroundLowestFt) {
     end_flight(Ending::kRolledOff);
     return;
   }
-  s.throttle_pos = 3;
+  s.throttle_pos = kGoAroundThrottle;
   s.pitch_deg = 0;
   s.pitch_marker = 2;
   end_flight(Ending::kMissedApproach);

@@ -5,8 +5,8 @@
 // every number 0, every text empty; the start-up gives the quantities their start values.
 //
 // Every number is single precision. Flags hold 0 or 1. Lever positions hold the screen row of
-// their marker less one (throttle 1 = MAX .. 6 = IDLE, 7 = REV; flaps and wheels 10 = UP,
-// 12 = DWN; pitch marker 1 nose up, 2 level, 3 nose down).
+// their marker less one (kUp, kDown and the throttle's stops below; pitch marker 1 nose up,
+// 2 level, 3 nose down).
 
 #include <array>
 #include <string>
@@ -38,11 +38,11 @@ struct State {
   float altitude_ft = 0;         // altitude above the runway, feet, 0 to 45,000
 
   // ---- Controls
-  float throttle_pos = 0;  // 1 = MAX .. 6 = IDLE, 7 = REV; marker on row throttle_pos + 1
+  float throttle_pos = 0;  // kThrottleMax .. kThrottleIdle, kThrottleReverse; marker row + 1
   float pitch_deg = 0;     // pitch attitude, degrees, -40 to +40
   float pitch_marker = 0;  // 1 nose up, 2 level, 3 nose down; marker on row pitch_marker + 1
-  float flaps_pos = 0;     // 10 = UP, 12 = DWN
-  float wheels_pos = 0;    // landing gear, 10 = UP, 12 = DWN
+  float flaps_pos = 0;     // kUp or kDown
+  float wheels_pos = 0;    // landing gear, kUp or kDown
   float rudder_pos = 0;    // rudder, -4 (left) .. +4 (right), 0 centred
   float rudder_col = 0;    // screen column from 0 of the rudder arrow: 40 + 2 × rudder_pos
 
