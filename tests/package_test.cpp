@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "console/testing/files.h"
 #include "console/testing/headless_process.h"
 #include "console/testing/reference_flights.h"
 #include "tests/shell_command.h"
@@ -27,13 +28,7 @@ using airliner_tests::have_command;
 using airliner_tests::run_command;
 using airliner_tests::shell_quoted;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
+using console::testing::read_file;
 std::string first_line(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/files.h"
 #include "console/testing/headless_process.h"
 #include "console/testing/tmux_session.h"
 
@@ -40,13 +41,7 @@ std::optional<int> shown_clock(TmuxSession& tmux) {
   return seconds_of(row.substr(at - 2, 8));
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
+using console::testing::read_file;
 // The value of `name=` in a driver's status line.
 std::string status_field(const std::string& status, const std::string& name) {
   std::istringstream words(status);

@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "app/recorded_flight.h"
+#include "console/testing/files.h"
 #include "console/testing/manual_host.h"
 #include "logbook/tests/test_support.h"
 #include "recorder/recording.h"
@@ -26,13 +27,7 @@ namespace fs = std::filesystem;
 using logbook::testing::query_rows;
 using logbook::testing::TempDir;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
+using console::testing::read_file;
 // Parses `args` (the program's name first) as SKYROUTE's command line: the exit status
 // parse_options returns, and the options it read.
 int parse(std::vector<std::string> args, app::Options& options) {

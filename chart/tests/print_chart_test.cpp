@@ -18,6 +18,7 @@
 
 #include "chart/chart.h"
 #include "console/testing/decimal_comma_locale.h"
+#include "console/testing/files.h"
 #include "console/testing/temporary_folder.h"
 
 namespace {
@@ -28,13 +29,7 @@ struct Printed {
   std::string err;
 };
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
+using console::testing::read_file;
 // print_chart() in a child with LC_ALL=`locale` and standard output on `out_path` (a file it
 // creates, or a device such as /dev/full).
 Printed print_in_child(const char* locale, const std::string& out_path,

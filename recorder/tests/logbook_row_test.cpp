@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/files.h"
 #include "console/testing/headless_process.h"
 #include "console/testing/reference_flights.h"
 #include "logbook/tests/test_support.h"
@@ -31,13 +32,7 @@ using console::testing::Stderr;
 using logbook::testing::query_rows;
 using logbook::testing::TempDir;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
+using console::testing::read_file;
 std::string reference_plan() {
   return read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/station_112_8.flight") +
          "\nstatus\n";

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/files.h"
 #include "console/testing/headless_process.h"
 #include "console/testing/manual_host.h"
 #include "console/testing/reference_flights.h"
@@ -35,16 +36,8 @@ using console::testing::reference_start;
 using console::testing::run_batch;
 using console::testing::Stderr;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using console::testing::read_file;
+using console::testing::write_file;
 
 // Each test records into a folder of its own, which is also its XDG_DATA_HOME, so that the
 // logbook and default recordings never reach the user's.

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/files.h"
 #include "console/testing/headless_process.h"
 #include "console/testing/reference_flights.h"
 #include "console/testing/tmux_session.h"
@@ -31,16 +32,8 @@ using console::testing::BatchRun;
 using console::testing::run_batch;
 using console::testing::Stderr;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using console::testing::read_file;
+using console::testing::write_file;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

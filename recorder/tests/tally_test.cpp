@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/testing/decimal_comma_locale.h"
+#include "console/testing/files.h"
 #include "console/testing/headless_process.h"
 #include "console/testing/reference_flights.h"
 #include "logbook/tests/test_support.h"
@@ -151,13 +152,7 @@ TEST(TallyingJournal, PassesEveryCallOnAndTalliesOnTheWay) {
   EXPECT_EQ(alone.so_far().programs, "DEPART");
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
+using console::testing::read_file;
 // The flight so far, through the hand-over option's text and back, as the next process reads
 // it (the command line that carries it is tried in app/tests/hand_over_test.cpp).
 recorder::FlightSoFar handed_over(const recorder::FlightSoFar& so_far) {

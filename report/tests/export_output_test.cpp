@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/testing/files.h"
 #include "console/testing/temporary_folder.h"
 
 namespace {
@@ -48,12 +49,8 @@ bool write_text(std::FILE* file) {
          std::fflush(file) == 0;
 }
 
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+// The whole file.
+const auto& file_text = console::testing::read_file;
 
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;

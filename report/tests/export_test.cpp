@@ -16,7 +16,6 @@
 
 #include "console/testing/decimal_comma_locale.h"
 #include "console/testing/temporary_folder.h"
-#include "console/testing/temporary_folder.h"
 #include "report/trace.h"
 #include "skyroute/core/stations.h"
 

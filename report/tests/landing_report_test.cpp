@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/printable.h"
+#include "console/testing/files.h"
 #include "console/testing/headless_process.h"
 #include "console/testing/reference_flights.h"
 #include "console/testing/scoped_environment.h"
@@ -350,12 +351,8 @@ TEST_F(ReportCommand, BadInputGetsOneLineAndAStatus) {
   EXPECT_NE(depart.output.find("unknown option '--report'"), std::string::npos) << depart.output;
 }
 
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+// The whole file.
+const auto& file_text = console::testing::read_file;
 
 TEST_F(ReportCommand, ExportsWriteWholeFilesAndNeverSpoilOneOnFailure) {
   const fs::path recording = fixture("station_115_5");

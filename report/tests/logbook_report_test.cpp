@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "console/testing/files.h"
 #include "console/testing/headless_process.h"
 #include "console/testing/reference_flights.h"
 #include "logbook/logbook.h"
@@ -23,16 +24,8 @@ using console::testing::BatchRun;
 using console::testing::run_batch;
 using console::testing::Stderr;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using console::testing::read_file;
+using console::testing::write_file;
 
 // A folder of the test's own, also its XDG_DATA_HOME; the C locale for the report's characters.
 class LogbookReport : public ::testing::Test {
