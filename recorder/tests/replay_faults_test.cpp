@@ -22,6 +22,8 @@
 #include "console/testing/files.h"
 #include "console/testing/headless_process.h"
 #include "console/testing/reference_flights.h"
+#include "console/testing/scoped_environment.h"
+#include "console/testing/temporary_folder.h"
 #include "console/testing/tmux_session.h"
 #include "recorder/recording.h"
 
@@ -51,17 +53,9 @@ std::string joined(const std::vector<std::string>& lines) {
 // A folder of the test's own, also its XDG_DATA_HOME; removed at the end.
 class ReplayFaults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "replay_faults_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_DATA_HOME");
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  const console::testing::TemporaryFolder folder_{"airliner-replay-faults"};
+  const fs::path dir_ = folder_.path();
+  const console::testing::ScopedEnvironment data_home_{"XDG_DATA_HOME", dir_.string()};
 
   // The 112.8 reference flight, recorded headless.
   fs::path record_reference_flight() {
@@ -76,8 +70,6 @@ class ReplayFaults : public ::testing::Test {
     EXPECT_EQ(run.status, 0) << run.output;
     return path;
   }
-
-  fs::path dir_;
 };
 
 // SKYROUTE alone: the VOR prompt answered with `line` (then 112.8 in case the prompt asks
@@ -91,9 +83,8 @@ std::string prompt_then_crash(const std::string& line) {
 TEST(TypedLines, EveryLineAPromptCanReceiveReadsBackFromTheRecording) {
   const std::vector<std::string> lines = {
       "", "   ", std::string(254, '7'), "\xc3\xa9\xff", std::string("\x01\x1b[2J", 5), "112.8"};
-  std::string pattern = (fs::path(::testing::TempDir()) / "typed_lines_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path path = fs::path(pattern) / "lines.flight.txt";
+  const console::testing::TemporaryFolder folder("airliner-typed-lines");
+  const fs::path path = folder / "lines.flight.txt";
   {
     std::string error;
     auto writer = recorder::Writer::open(path, false, error);
@@ -115,7 +106,6 @@ TEST(TypedLines, EveryLineAPromptCanReceiveReadsBackFromTheRecording) {
     EXPECT_EQ(record.text, lines[i]) << "line " << i;
   }
   EXPECT_EQ(recording->records.back().digest, 0x0123456789abcdefULL);
-  fs::remove_all(pattern);
 }
 
 TEST_F(ReplayFaults, EveryLineTypedAtAPromptKeepsTheFlightReplayableAndLogged) {
