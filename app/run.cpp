@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/status_lines.h"
 #include "console/clock.h"
 #include "console/headless.h"
 #include "console/self_path.h"
@@ -32,6 +33,7 @@ int run_headless(const Options& options, std::span<const Program> programs,
                              static_cast<std::int64_t>(options.start_s) * console::kNanosPerSecond,
                              std::string(programs.front().name));
   console::Console console(host);
+  add_status_lines(options, host);
   if (options.clock_offset_given) console.set_clock_offset_ns(options.clock_offset_ns);
   if (services != nullptr) {
     if (const int status = services->begin(options, console); status >= 0) return status;
@@ -102,6 +104,7 @@ int hand_over(const Options& options, console::Console& console, console::Termin
 
   console::TerminalHost host(options.pace, name, program->help);
   console::Console console(host);
+  add_status_lines(options, host);
   if (options.clock_offset_given) console.set_clock_offset_ns(options.clock_offset_ns);
   if (options.start_given) {
     console.set_clock(console::clock_text_at(options.start_s * console::kNanosPerSecond));

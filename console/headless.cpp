@@ -190,7 +190,7 @@ void HeadlessHost::deliver_key(Console& console, std::string key) {
 
 Screen HeadlessHost::shown_screen(const Console& console) const {
   if (time_keys_.help_open()) return help_screen(time_keys_.help_page());
-  return with_notice(console.screen(), time_notice(time_.paused, time_.rate));
+  return with_notice(console.screen(), time_keys_.notice(console, time_));
 }
 
 bool HeadlessHost::serve_one(Console& console) {

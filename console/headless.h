@@ -43,6 +43,8 @@ class HeadlessHost : public Host {
   void set_free_running(bool free) { free_running_ = free; }
   // Where F1 and ? find the help pages of the program that runs (null: no help).
   void set_help(HelpPages (*help)()) { time_keys_.set_help(help); }
+  // A status line for row 25 (see status_line.h); it must outlive the host.
+  void add_status_line(StatusLine* line) { time_keys_.add_status_line(line); }
 
   // Serves commands after the program has ended, until "quit" or the end of the input.
   void serve_until_quit(Console& console);

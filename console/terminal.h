@@ -56,6 +56,8 @@ class TerminalHost : public Host {
   void replay_over(Console& console) override;
   void replay_diverged(Console& console, const std::string& why) override;
   void set_help(HelpPages (*help)()) { time_keys_.set_help(help); }
+  // A status line for row 25 (see status_line.h); it must outlive the host.
+  void add_status_line(StatusLine* line) { time_keys_.add_status_line(line); }
 
   // Shows the console's screen, with this front end's notice on row 25.
   void present(const Console& console);

@@ -188,7 +188,8 @@ void TerminalHost::present(const Console& console) {
       : !end_notice_.empty()
           ? with_notice(console.screen(), end_notice_)
           : with_notice(console.screen(),
-                        time_notice(pacer_.frozen_for(Pacer::kPaused), pacer_.rate()));
+                        time_keys_.notice(
+                            console, FrontTime{pacer_.frozen_for(Pacer::kPaused), pacer_.rate()}));
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);

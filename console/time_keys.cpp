@@ -21,12 +21,16 @@ bool TimeKeys::take(Console& console, const std::string& key, FrontTime& time) {
     if (journal != nullptr) journal->paused(console.cycle_count(), time.paused);
     return true;
   }
-  if (key != "+" && key != "-") return false;
+  if (key != "+" && key != "-") return status_.key(console, key);
   const int rate = time.rate;
   if (key == "+" && time.rate < Pacer::kMaxRate) time.rate *= 2;
   if (key == "-" && time.rate > 1) time.rate /= 2;
   if (time.rate != rate && journal != nullptr) journal->rate(console.cycle_count(), time.rate);
   return true;
+}
+
+std::string TimeKeys::notice(const Console& console, FrontTime time) const {
+  return row_notice(time_notice(time.paused, time.rate), status_.text(console));
 }
 
 }  // namespace console

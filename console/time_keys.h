@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/overlay.h"
+#include "console/status_line.h"
 
 namespace console {
 
@@ -27,12 +28,18 @@ class TimeKeys {
   // A key it does not take goes to the program.
   bool take(Console& console, const std::string& key, FrontTime& time);
 
+  // A status line for row 25; it is offered the keys none of these take (see StatusLine).
+  void add_status_line(StatusLine* line) { status_.add(line); }
+  // Row 25 as the front end shows it over the program's screen.
+  std::string notice(const Console& console, FrontTime time) const;
+
   bool help_open() const { return help_.open(); }
   const HelpPage& help_page() const { return help_.page(); }
 
  private:
   HelpPages (*help_source_)() = nullptr;
   HelpViewer help_;
+  StatusLines status_;
 };
 
 }  // namespace console

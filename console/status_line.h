@@ -1,0 +1,44 @@
+#pragma once
+// Row 25 beyond the front end's own notices: what the application puts there on demand (a
+// coach, a replay's notice, a hint at the start), and the keys that go with it. The programs
+// leave row 25 free, so nothing a status line shows ever touches the program's screen.
+
+#include <string>
+#include <vector>
+
+namespace console {
+
+class Console;
+
+class StatusLine {
+ public:
+  virtual ~StatusLine() = default;
+  // The text for row 25 at this moment ("" when it has nothing to say). Asked whenever the
+  // front end shows the screen; at most 79 characters are shown.
+  virtual std::string text(const Console& console) = 0;
+  // A key pressed while no prompt reads a line, offered before the program sees it: whether
+  // this line took it (the program then never sees it).
+  virtual bool key(Console& console, const std::string& key) {
+    (void)console;
+    (void)key;
+    return false;
+  }
+};
+
+// The status lines of a front end, in order: the first with something to say is shown.
+class StatusLines {
+ public:
+  void add(StatusLine* line) { lines_.push_back(line); }
+  void clear() { lines_.clear(); }
+  std::string text(const Console& console) const;
+  bool key(Console& console, const std::string& key) const;
+
+ private:
+  std::vector<StatusLine*> lines_;
+};
+
+// Row 25 as a front end shows it: its time notice first (the pause and the rate are what the
+// user must never miss), then the status line in what room is left.
+std::string row_notice(const std::string& time_notice, const std::string& status);
+
+}  // namespace console
