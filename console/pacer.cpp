@@ -22,8 +22,9 @@ std::int64_t Pacer::real_at(std::int64_t program_ns) const {
 
 std::int64_t Pacer::next_deadline(std::int64_t real_now_ns) {
   const std::int64_t now = program_ns(real_now_ns);
-  if (!started_) {
+  if (!started_ || showing_key_) {
     started_ = true;
+    showing_key_ = false;
     deadline_program_ns_ = now;
   } else if (now - deadline_program_ns_ > period_ns_) {
     deadline_program_ns_ = now + period_ns_;
@@ -33,8 +34,16 @@ std::int64_t Pacer::next_deadline(std::int64_t real_now_ns) {
   return real_at(deadline_program_ns_);
 }
 
-std::int64_t Pacer::period_start() const {
-  return real_at(deadline_program_ns_ - period_ns_);
+bool Pacer::key_came(std::int64_t real_now_ns) {
+  const std::int64_t now = program_ns(real_now_ns);
+  const bool ends_wait = !any_key_ || now - last_key_program_ns_ >= period_ns_;
+  any_key_ = true;
+  last_key_program_ns_ = now;
+  if (!ends_wait) return false;
+  // The key's cycle is due now, and the one that shows it right after.
+  deadline_program_ns_ = now;
+  showing_key_ = true;
+  return true;
 }
 
 bool Pacer::faster(std::int64_t real_now_ns) {

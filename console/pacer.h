@@ -27,13 +27,22 @@ class Pacer {
   // freeze or restart(), is due at once; after a stall of more than a period the cycles start
   // afresh instead of running the missed ones back to back.
   std::int64_t next_deadline(std::int64_t real_now_ns);
-  // The real time at which the present cycle's period began: a key that arrives after it may
-  // cut the wait short without running the cycles ahead of their pace.
-  std::int64_t period_start() const;
   // The real time at which the present cycle is due, at the present rate.
   std::int64_t deadline() const { return real_at(deadline_program_ns_); }
   // The next cycle runs at once (after a typed line or a pause of the program's own).
-  void restart() { started_ = false; }
+  void restart() {
+    started_ = false;
+    showing_key_ = false;
+  }
+
+  // A key for the program came at `real_now_ns` while the present cycle waited for its
+  // deadline. A key's effect shows only in the readouts of the cycle after the one that reads
+  // it, so when the key ends the wait (true) that cycle runs now and the next one at once
+  // (next_deadline returns at once), and the cycles go on a period after them: no two cycles
+  // are ever more than a period apart. A key ends the wait only when no key came in the
+  // period before it: keys in quick succession wait for their cycles, one a cycle, so that
+  // typing cannot make the flight run faster than its pace.
+  bool key_came(std::int64_t real_now_ns);
 
   int rate() const { return rate_; }
   // x1, x2, x4, x8, x16: one step up or down; false when already at the end.
@@ -59,6 +68,9 @@ class Pacer {
   std::int64_t base_program_ns_;          // program time at that moment
   std::int64_t deadline_program_ns_ = 0;  // the next cycle's due time, in program time
   bool started_ = false;
+  bool showing_key_ = false;              // the next cycle shows a key's effect: it runs at once
+  bool any_key_ = false;                  // a key has come
+  std::int64_t last_key_program_ns_ = 0;  // when the last key came, in program time
   int rate_ = 1;
   unsigned frozen_ = 0;  // the Reasons that hold the clock
 };

@@ -193,10 +193,10 @@ void TerminalHost::suspend(Console& console) {
 // each cycle is due when it would be at x1). The first cycle, and the first after a typed line
 // or a pause of the program's own, runs at once. A key's effect shows only in the readouts of
 // the cycle after the one that reads it, so a key cuts the wait short: those two cycles run at
-// once and the next waits for its own deadline, which keeps the pace. A key cuts short only
-// the last period before a deadline, so keys in quick succession cannot run the cycles further
-// ahead. The screen is sent at most 30 times a second (10 above x2): at a high rate the cycles
-// in between change the cell buffer only.
+// once and the next comes a period after them, so that the panel never stands still for
+// longer than a period. Keys in quick succession wait for their cycles instead (see
+// Pacer::key_came), which keeps the pace. The screen is sent at most 30 times a second (10
+// above x2): at a high rate the cycles in between change the cell buffer only.
 void TerminalHost::wait_cycle(Console& console) {
   overflow_.clear();
   hold_while_frozen(console);
@@ -206,17 +206,17 @@ void TerminalHost::wait_cycle(Console& console) {
   if (now - last_present_ns_ >= every || deadline - now >= every || show_key_) {
     present(console);
   }
-  if (show_key_) {
-    show_key_ = false;
-    return;
-  }
+  show_key_ = false;
   for (;;) {
-    switch (wait_until(console, deadline, pacer_.period_start())) {
+    switch (wait_until(console, deadline, 0)) {
       case WaitEnd::kDeadline:
         return;
       case WaitEnd::kKey:
-        show_key_ = true;
-        return;
+        if (pacer_.key_came(monotonic_ns())) {
+          show_key_ = true;
+          return;
+        }
+        break;
       case WaitEnd::kTiming:
         // Paused, suspended or too small: wait for the flight to go on, then for the rest of
         // this cycle's period, which the frozen time did not use up.

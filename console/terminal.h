@@ -104,7 +104,7 @@ class TerminalHost : public Host {
   // of a pasted line ("V", the digits and Enter arrive together).
   std::deque<std::string> overflow_;
   // A key cut the last cycle's wait short: the next cycle, whose readouts show the key's
-  // effect, runs at once.
+  // effect, is shown whatever the screen's rate.
   bool show_key_ = false;
   bool started_ = false;
   bool colors_ = false;

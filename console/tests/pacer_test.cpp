@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,6 +88,81 @@ TEST(Pacer, CyclesComeRateTimesAsOftenAndTheClockRunsRateTimesAsFast) {
     }
     EXPECT_EQ(cycles, 5 * rate + 1) << "x" << rate << ": the cycles in one real second";
     EXPECT_EQ(pacer.program_ns(kNanosPerSecond), rate * kNanosPerSecond) << "x" << rate;
+  }
+}
+
+// The real times at which the cycles run while keys come at `keys` (real times, in order),
+// the real clock waking exactly at each deadline or key, as the terminal waits: a key that
+// ends the wait runs its cycle at once, any other waits for its cycle. Up to real time `until`.
+std::vector<std::int64_t> cycles_with_keys(int pace, int rate,
+                                           const std::vector<std::int64_t>& keys,
+                                           std::int64_t until) {
+  std::int64_t real = 0;
+  Pacer pacer(kNanosPerSecond / pace, 12 * 3600 * kNanosPerSecond, real);
+  pacer.set_rate(rate, real);
+  std::vector<std::int64_t> ran;
+  auto key = keys.begin();
+  while (real < until) {
+    const std::int64_t deadline = pacer.next_deadline(real);
+    bool cut = false;
+    for (; !cut && key != keys.end() && *key < deadline; ++key) {
+      real = std::max(real, *key);
+      cut = pacer.key_came(real);
+    }
+    if (!cut) real = std::max(real, deadline);
+    ran.push_back(real);
+  }
+  return ran;
+}
+
+std::int64_t longest_gap(const std::vector<std::int64_t>& ran) {
+  std::int64_t longest = 0;
+  for (std::size_t i = 1; i < ran.size(); ++i) longest = std::max(longest, ran[i] - ran[i - 1]);
+  return longest;
+}
+
+// A key shows at once: its cycle and the next run when it comes, and the panel never stands
+// still for longer than a period, wherever in the period the key comes and at any rate.
+TEST(Pacer, AKeyRunsItsCycleAndTheNextAtOnceAndNoGapExceedsAPeriod) {
+  for (const int pace : {1, 5}) {
+    for (const int rate : {1, 4}) {
+      const std::int64_t period = kNanosPerSecond / pace / rate;  // in real time
+      for (const int tenths : {0, 1, 3, 5, 7, 9}) {
+        // Keys a few periods apart, each at the same point of a period (the cycles after a
+        // key come a period after it).
+        std::vector<std::int64_t> keys;
+        for (std::int64_t at = 0; keys.size() < 5;) {
+          at += 3 * period + tenths * period / 10 + 1;
+          keys.push_back(at);
+        }
+        const auto ran = cycles_with_keys(pace, rate, keys, 20 * period);
+        const std::string where = "pace " + std::to_string(pace) + " x" + std::to_string(rate) +
+                                  ", keys " + std::to_string(tenths) + "/10 into a period";
+        EXPECT_LE(longest_gap(ran), period) << where;
+        for (const std::int64_t at : keys) {
+          EXPECT_EQ(std::count(ran.begin(), ran.end(), at), 2)
+              << where << ": the key's cycle and the one that shows it run when it comes";
+        }
+      }
+    }
+  }
+}
+
+// Keys in quick succession (faster than one a period) cannot make the cycles come more often
+// than the pace, and the cycles still come a period apart at most.
+TEST(Pacer, KeysInQuickSuccessionKeepThePace) {
+  for (const int pace : {1, 5}) {
+    const std::int64_t period = kNanosPerSecond / pace;
+    for (const std::int64_t spacing : {period / 20, period / 3, period * 9 / 10}) {
+      std::vector<std::int64_t> keys;
+      for (std::int64_t at = period / 2; at < 30 * period; at += spacing) keys.push_back(at);
+      const auto ran = cycles_with_keys(pace, 1, keys, 30 * period);
+      const auto without = cycles_with_keys(pace, 1, {}, 30 * period);
+      EXPECT_LE(longest_gap(ran), period) << "pace " << pace << ", keys " << spacing << " ns apart";
+      // The first key adds its cycles; the ones after it are read one a cycle.
+      EXPECT_LE(ran.size(), without.size() + 2)
+          << "pace " << pace << ", keys " << spacing << " ns apart";
+    }
   }
 }
 
