@@ -77,8 +77,10 @@ int hand_over(const Options& options, console::Console& console, console::Termin
     return 1;
   }
   const std::string path = *directory + "/" + target;
+  // The flight's clock goes on in the next program from where it stands, not from the
+  // computer's clock.
   std::vector<std::string> args = {target, "--pace", std::to_string(options.pace), "--clock-offset",
-                                   std::to_string(console.clock_offset_ns())};
+                                   std::to_string(host.clock_offset_to_hand_over(console))};
   if (services != nullptr) {
     for (auto& arg : services->hand_over_args()) args.push_back(std::move(arg));
   }

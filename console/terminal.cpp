@@ -284,6 +284,10 @@ void TerminalHost::leave_on_signal(int signal_number) {
   end_by_signal(signal_number);
 }
 
+std::int64_t TerminalHost::clock_offset_to_hand_over(Console& console) const {
+  return console.time_of_day_ns() - local_time_of_day_ns();
+}
+
 int TerminalHost::hand_over(const std::string& path, std::vector<std::string> args) {
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());

@@ -44,6 +44,11 @@ class TerminalHost : public Host {
   // this process in the terminal as it stands. Returns only when it cannot be started: the
   // errno, with the terminal taken again.
   int hand_over(const std::string& path, std::vector<std::string> args);
+  // What the hand-over passes on as the clock offset: the next program's clock starts at the
+  // computer's time of day plus this, which puts it where `console`'s clock stands now. The
+  // flight's clock goes on; the time it stood still here (paused, in help, stopped) or ran
+  // faster never reaches the next program.
+  std::int64_t clock_offset_to_hand_over(Console& console) const;
 
   // The computer's time of day at start, run on by the steady clock (a daylight-saving change
   // or a clock correction during a flight must not make one time step an hour long), at the

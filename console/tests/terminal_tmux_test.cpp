@@ -207,4 +207,41 @@ TEST(Terminal, HandOverKeepsTheTerminalAndTheTimeOfDay) {
   EXPECT_NE(shown.find("cannot start no_such_program"), std::string::npos) << shown;
 }
 
+// The hand-over carries the flight's clock: a pause in the first program never reaches the
+// second. The clock it shows is bounded by the real time the flight ran, leaving out the time
+// it was paused (a busy machine only stretches the time measured around it); the pause is
+// long enough to show beyond the second a readout may round up.
+TEST(Terminal, HandOverCarriesTheFlightsClockNotThePause) {
+  using Clock = std::chrono::steady_clock;
+  TmuxSession tmux;
+  RETURN_WITHOUT_TMUX(tmux);
+  const auto started = Clock::now();
+  tmux.start(80, 25, kDemo + " --start 07:59:00; sleep 30");
+  ASSERT_TRUE(tmux.wait_for_text("ROW 25"));
+  tmux.send_keys("P");
+  ASSERT_TRUE(tmux.wait_for_text("PAUSED - P continues")) << tmux.capture();
+  const auto paused = Clock::now();  // paused at the latest now
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const auto resumed = Clock::now();  // not resumed before
+  tmux.send_keys("P");
+  ASSERT_TRUE(
+      tmux.wait_for([&] { return tmux.capture().find("P continues") == std::string::npos; }));
+  tmux.send_keys("C");
+  ASSERT_TRUE(
+      tmux.wait_for([&] { return tmux.capture().find("CONSOLE DEMO") != std::string::npos; }));
+  tmux.send_keys("D");  // the next program shows its clock after a delay of two seconds
+  ASSERT_TRUE(tmux.wait_for_text("PAUSED 07:")) << tmux.capture();
+  const double running_s =
+      std::chrono::duration<double>(Clock::now() - started - (resumed - paused)).count();
+  const std::string shown = tmux.capture();
+  const auto at = shown.find("PAUSED 07:");
+  const int minutes = std::stoi(shown.substr(at + 10, 2));
+  const int seconds = std::stoi(shown.substr(at + 13, 2));
+  const int clock_s = (minutes - 59) * 60 + seconds;  // from 07:59:00
+  EXPECT_LE(clock_s, running_s + 1)
+      << "paused for " << std::chrono::duration<double>(resumed - paused).count() << " s of "
+      << running_s << " s:\n"
+      << shown;
+}
+
 }  // namespace
