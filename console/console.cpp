@@ -62,7 +62,7 @@ std::string Console::read_key() {
 }
 
 float Console::input_line(std::string_view prompt) {
-  host_->normal_time();  // the pilot types at the pace of the real clock
+  normal_time();  // the pilot types at the pace of the real clock
   for (;;) {
     print_text(std::string(prompt) + "? ", false);
     std::string line;
@@ -142,7 +142,7 @@ void Console::set_clock(std::string_view text) {
 
 void Console::chain_program(std::string_view name) {
   check_running(*this, "chain_program");
-  host_->normal_time();
+  normal_time();
   outcome_ = Outcome::kChained;
   chain_target_.clear();
   for (char c : name) {
@@ -152,8 +152,12 @@ void Console::chain_program(std::string_view name) {
 
 void Console::end_program() {
   check_running(*this, "end_program");
-  host_->normal_time();
+  normal_time();
   outcome_ = Outcome::kEnded;
+}
+
+void Console::normal_time() {
+  if (replay_ == nullptr) host_->normal_time();
 }
 
 void Console::begin_cycle() {

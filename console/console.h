@@ -85,8 +85,9 @@ class Console {
 
   // Time compression ends: the flight has come to a part that must be flown at the pace of
   // the real clock (the approach is captured). A typed-number prompt, a hand-over and the end
-  // of the flight end it by themselves.
-  void normal_time() { host_->normal_time(); }
+  // of the flight end it by themselves. A replay keeps the rate its viewer chose: nobody flies
+  // it.
+  void normal_time();
 
   // Pacing: every cycle of a program begins with this wait.
   void begin_cycle();

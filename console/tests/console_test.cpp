@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "console/routines.h"
 #include "console/testing/manual_host.h"
 
@@ -116,6 +121,47 @@ TEST(ConsoleFlow, EndAndChainAreRecordedAndDrawingAfterwardsIsAnError) {
   EXPECT_FALSE(t.console.ended());
   t.console.end_program();
   EXPECT_EQ(t.console.outcome(), Outcome::kEnded);
+}
+
+// A front end that counts the times it is asked back to x1.
+class RateHost : public testing::ManualHost {
+ public:
+  void normal_time() override { ++back_to_x1; }
+  int back_to_x1 = 0;
+};
+
+// A recording that has a line for every prompt and nothing else to say.
+class EndlessRecording : public ReplaySource {
+ public:
+  void program(std::string_view) override {}
+  std::string clock(std::int64_t, int) override { return "12:00:00"; }
+  std::string key(std::int64_t) override { return ""; }
+  std::optional<std::string> line(std::int64_t) override { return "5"; }
+  bool exhausted(std::int64_t) const override { return false; }
+  std::string diverged(std::int64_t) override { return ""; }
+};
+
+// Time compression ends where the pilot must fly at the pace of the real clock: at the
+// capture, at a prompt, at the hand-over and at the end. A replay is flown by nobody: the rate
+// its viewer chose stays at every one of them.
+TEST(ConsoleFlow, TimeFallsBackToX1WhereThePilotFliesButNotInAReplay) {
+  const std::vector<std::pair<const char*, std::function<void(Console&)>>> moments = {
+      {"the capture", [](Console& c) { c.normal_time(); }},
+      {"a prompt", [](Console& c) { c.input_line("VOR FREQ "); }},
+      {"the hand-over", [](Console& c) { c.chain_program("SKYROUTE"); }},
+      {"the end", [](Console& c) { c.end_program(); }}};
+  for (const auto& [moment, reach] : moments) {
+    for (const bool replaying : {false, true}) {
+      RateHost host;
+      host.typed_lines.push_back("5");
+      Console console(host);
+      EndlessRecording recording;
+      if (replaying) console.set_replay(&recording);
+      reach(console);
+      EXPECT_EQ(host.back_to_x1, replaying ? 0 : 1)
+          << moment << (replaying ? ", in a replay" : ", flown");
+    }
+  }
 }
 
 }  // namespace
