@@ -19,6 +19,13 @@ class FlightServices {
   // -1 to go on, or the exit status to end with (a recording that cannot be read: 2, after
   // one line on standard error; the terminal has not been touched).
   virtual int prepare(Options& options, std::string_view program) = 0;
+  // The program a replay begins with, as its recording names it; "" when there is no replay or
+  // its recording cannot be read (prepare says why). Asked before prepare, which is then
+  // given that program when this executable runs it.
+  virtual std::string replay_begins_with(const Options& options) {
+    (void)options;
+    return {};
+  }
   // Before the first program starts: the recording or the replay attached to `console`.
   // Returns -1 to go on, or the exit status to end with.
   virtual int begin(const Options& options, console::Console& console) = 0;

@@ -9,6 +9,7 @@ namespace app {
 class RecordedFlight : public FlightServices {
  public:
   int prepare(Options& options, std::string_view program) override;
+  std::string replay_begins_with(const Options& options) override;
   int begin(const Options& options, console::Console& console) override;
   void program_done(console::Console& console) override;
   int finish(console::Console& console, const Program& last, int status) override;

@@ -27,11 +27,12 @@ const Program* find_program(std::span<const Program> programs, std::string_view 
   return nullptr;
 }
 
-int run_headless(const Options& options, std::span<const Program> programs,
+// `first`: the program the flight begins with, one of `programs`.
+int run_headless(const Options& options, std::span<const Program> programs, const Program& first,
                  FlightServices* services) {
   console::HeadlessHost host(std::cin, std::cout, options.pace,
                              static_cast<std::int64_t>(options.start_s) * console::kNanosPerSecond,
-                             std::string(programs.front().name));
+                             std::string(first.name));
   console::Console console(host);
   add_status_lines(options, host);
   if (options.clock_offset_given) console.set_clock_offset_ns(options.clock_offset_ns);
@@ -40,7 +41,7 @@ int run_headless(const Options& options, std::span<const Program> programs,
   }
   // A replay runs through as fast as it can; then the driver answers.
   host.set_free_running(console.replaying());
-  const Program* program = &programs.front();
+  const Program* program = &first;
   for (;;) {
     console.restart_program(program->name);
     host.set_help(program->help);
@@ -96,8 +97,9 @@ int hand_over(const Options& options, console::Console& console, console::Termin
 // executable (beside this one) replaces this process in the same terminal; a replay holds
 // the whole flight and runs the next program in this process.
 [[noreturn]] void run_in_terminal(const Options& options, std::span<const Program> programs,
-                                  const std::string& self_path, FlightServices* services) {
-  const Program* program = &programs.front();
+                                  const Program& first, const std::string& self_path,
+                                  FlightServices* services) {
+  const Program* program = &first;
   const std::string name(program->name);
   // A program started by a hand-over goes on in a terminal that has become too small and
   // shows its notice there: refusing would lose the flight, and the terminal with it.
@@ -160,11 +162,17 @@ int run_main(int argc, char** argv, std::span<const Program> programs, FlightSer
   if (options.logbook.print || options.logbook.best) {
     return print_from_logbook(options.logbook, program.name);
   }
+  // A replay begins with the program its recording begins with, when this executable runs it
+  // (DEPART's replays a flight recorded by SKYROUTE alone).
+  const Program* first = &program;
   if (services != nullptr) {
-    if (const int status = services->prepare(options, program.name); status >= 0) return status;
+    if (const Program* begins = find_program(programs, services->replay_begins_with(options))) {
+      first = begins;
+    }
+    if (const int status = services->prepare(options, first->name); status >= 0) return status;
   }
-  if (options.headless) return run_headless(options, programs, services);
-  run_in_terminal(options, programs, argc > 0 ? argv[0] : "", services);
+  if (options.headless) return run_headless(options, programs, *first, services);
+  run_in_terminal(options, programs, *first, argc > 0 ? argv[0] : "", services);
 }
 
 }  // namespace app

@@ -175,6 +175,31 @@ long long status_cycle(const BatchRun& run) {
   return std::atoll(run.output.c_str() + at + 6);
 }
 
+// A flight recorded by SKYROUTE alone replays through either program, DEPART's included, to
+// the same last screen and status; SKYROUTE cannot fly DEPART's part and refuses a flight
+// recorded from the takeoff in one line.
+TEST_F(ReplayFaults, ARecordingThatBeginsInSkyrouteReplaysThroughEitherProgram) {
+  const fs::path path = dir_ / "skyroute_alone.flight.txt";
+  const BatchRun flown = run_batch(SKYROUTE_EXECUTABLE, {"--headless", "--record", path.string()},
+                                   prompt_then_crash("112.8") + "screen\n", Stderr::kMerged);
+  ASSERT_EQ(flown.status, 0) << flown.output;
+  ASSERT_NE(flown.output.find("program=SKYROUTE ended=1"), std::string::npos) << flown.output;
+  const std::string last_screen = flown.output.substr(flown.output.rfind("program=SKYROUTE"));
+  for (const char* program : {SKYROUTE_EXECUTABLE, DEPART_EXECUTABLE}) {
+    SCOPED_TRACE(program);
+    const BatchRun replayed = run_batch(program, {"--headless", "--replay", path.string()},
+                                        "status\nscreen\n", Stderr::kMerged);
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_EQ(replayed.output, last_screen);
+  }
+  const BatchRun refused =
+      run_batch(SKYROUTE_EXECUTABLE, {"--headless", "--replay", record_reference_flight().string()},
+                "status\n", Stderr::kMerged);
+  EXPECT_EQ(refused.status, 2) << refused.output;
+  EXPECT_EQ(refused.output, "skyroute: " + (dir_ / "reference.flight.txt").string() +
+                                ": a recording of depart, not of skyroute\n");
+}
+
 TEST_F(ReplayFaults, AReplayThatLeavesItsRecordingStopsWithinTheRecordedFlight) {
   const fs::path reference = record_reference_flight();
   const std::vector<std::string> lines = lines_of(read_file(reference));
