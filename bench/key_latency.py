@@ -14,6 +14,13 @@ most one key per two cycles: the rate the pace can serve). A second run with key
 periods apart, faster than the pace can serve, is reported for information. The wake-ups of the
 process (voluntary context switches) are counted in the first run, against the cycles that fit
 in the run plus the keys written.
+
+At pace 1 every cycle reads a new second, so every cycle changes the clock readout and the time
+between two changes of the screen is the time between two cycles: the longest of them, over
+both sequences of keys, is held to one period plus what the machine needs (50 ms). After a key
+the cycles must go on a period after the two that show it, not wait for the slots those two
+were taken from. (At a higher pace most cycles change nothing on the screen, so the figure is
+taken at pace 1 only.)
 """
 
 import argparse
@@ -66,7 +73,24 @@ def run_keys(program, pace, keys, spacing, rng):
     elapsed = time.monotonic() - begun
     after = proc_figures(session.pid)
     session.stop()
-    return latencies, missed, after["voluntary"] - before["voluntary"], elapsed
+    gap = longest_screen_gap(session.chunks, begun - session.started)
+    return latencies, missed, after["voluntary"] - before["voluntary"], elapsed, gap
+
+
+def longest_screen_gap(chunks, since):
+    """The longest time (ms) between two pieces of output that changed what the terminal
+    shows, among those that came `since` seconds after the start or later."""
+    term = Terminal()
+    shown = None
+    changes = []
+    for t, data in chunks:
+        term.feed(data)
+        now = term.text_rows()
+        if now != shown:
+            shown = now
+            if t >= since:
+                changes.append(t)
+    return max((b - a for a, b in zip(changes, changes[1:])), default=0) * 1000
 
 
 def main():
@@ -82,8 +106,8 @@ def main():
     period_ms = period * 1000
     target = period_ms + 5
 
-    latencies, missed, woken, elapsed = run_keys(args.program, args.pace, args.keys,
-                                                 (2 * period, 4 * period), rng)
+    latencies, missed, woken, elapsed, gap = run_keys(args.program, args.pace, args.keys,
+                                                      (2 * period, 4 * period), rng)
     median = percentile(latencies, 0.5)
     p99 = percentile(latencies, 0.99)
     wakeups = woken / elapsed
@@ -101,15 +125,22 @@ def main():
                 (wakeups, woken, elapsed, allowed - args.keys, args.keys, allowed),
                 woken <= allowed))
 
-    rapid, rapid_missed, _, _ = run_keys(args.program, args.pace, args.rapid_keys,
-                                         (0.05, 2 * period), rng)
+    rapid, rapid_missed, _, _, rapid_gap = run_keys(args.program, args.pace, args.rapid_keys,
+                                                    (0.05, 2 * period), rng)
     print("   faster than the pace serves (%d keys 0.05-%.1f s apart, for information): median "
           "%.1f ms, p99 %.1f ms (%.2f cycle periods), max %.1f ms; without effect %d" %
           (args.rapid_keys, 2 * period, percentile(rapid, 0.5), percentile(rapid, 0.99),
            percentile(rapid, 0.99) / period_ms, max(rapid, default=0), rapid_missed))
+    longest = max(gap, rapid_gap)
+    if args.pace == 1:
+        print(check("longest gap between two cycles in a sequence of keys, pace 1 (%d keys "
+                    "%.1f-%.1f s apart, then %d keys 0.05-%.1f s apart): %.1f ms of %.0f ms "
+                    "(one cycle + 50 ms)" % (args.keys, 2 * period, 4 * period, args.rapid_keys,
+                                             2 * period, longest, period_ms + 50),
+                    longest <= period_ms + 50))
     print("RESULT pace=%d latency_median_ms=%.1f latency_p99_ms=%.1f missed=%d wakeups=%.2f "
-          "rapid_p99_ms=%.1f" % (args.pace, median, p99, missed, wakeups,
-                                 percentile(rapid, 0.99)))
+          "rapid_p99_ms=%.1f longest_gap_ms=%.1f" % (args.pace, median, p99, missed, wakeups,
+                                                     percentile(rapid, 0.99), longest))
     return 0 if latencies else 1
 
 
