@@ -1,10 +1,12 @@
 #include "app/status_lines.h"
 
+#include "app/help_hint.h"
+
 namespace app {
 
 std::vector<console::StatusLine*> status_lines(const Options& options) {
-  (void)options;
-  return {};
+  static HelpHint help_hint(options.pace);
+  return {&help_hint};
 }
 
 }  // namespace app

@@ -1,0 +1,25 @@
+#pragma once
+// Row 25 at the start of each program: that F1 or ? gives help. Nothing else on the panel
+// says so, and a first flight needs it most in its first moments.
+
+#include <string>
+
+#include "console/status_line.h"
+
+namespace app {
+
+class HelpHint : public console::StatusLine {
+ public:
+  // How long the hint shows: the program's first cycles at `pace`, which take this many
+  // seconds of the flight's time (a briefing before the first cycle included).
+  static constexpr int kSeconds = 8;
+  static constexpr const char* kText = "F1 or ? for help";
+
+  explicit HelpHint(int pace) : pace_(pace) {}
+  std::string text(const console::Console& console) override;
+
+ private:
+  int pace_;
+};
+
+}  // namespace app
