@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/programs.h"
+#include "console/clock.h"
 
 namespace app {
 
@@ -20,7 +21,7 @@ bool has_help(std::string_view name) {
 }  // namespace
 
 std::string HelpHint::text(const console::Console& console) {
-  if (console.cycle_count() >= static_cast<std::int64_t>(kSeconds) * pace_) return {};
+  if (console.time_since_first_cycle_ns() >= kSeconds * console::kNanosPerSecond) return {};
   if (!has_help(console.program_name())) return {};
   return kText;
 }

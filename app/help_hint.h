@@ -10,16 +10,12 @@ namespace app {
 
 class HelpHint : public console::StatusLine {
  public:
-  // How long the hint shows: the program's first cycles at `pace`, which take this many
-  // seconds of the flight's time (a briefing before the first cycle included).
+  // How long the hint shows: from the program's start (a briefing included) until this many
+  // seconds of the flight's time after its first cycle.
   static constexpr int kSeconds = 8;
   static constexpr const char* kText = "F1 or ? for help";
 
-  explicit HelpHint(int pace) : pace_(pace) {}
   std::string text(const console::Console& console) override;
-
- private:
-  int pace_;
 };
 
 }  // namespace app

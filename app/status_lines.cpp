@@ -5,7 +5,8 @@
 namespace app {
 
 std::vector<console::StatusLine*> status_lines(const Options& options) {
-  static HelpHint help_hint(options.pace);
+  (void)options;
+  static HelpHint help_hint;
   return {&help_hint};
 }
 

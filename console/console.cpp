@@ -164,9 +164,16 @@ void Console::begin_cycle() {
   check_running(*this, "begin_cycle");
   if (replay_ != nullptr) check_replay();
   host_->wait_cycle(*this);
+  if (cycles_ == 0) first_cycle_ns_ = host_->time_of_day_ns();
   ++cycles_;
   clock_reads_ = 0;
   if (journal_ != nullptr) journal_->tick();
+}
+
+std::int64_t Console::time_since_first_cycle_ns() const {
+  if (cycles_ == 0) return 0;
+  const std::int64_t since = host_->time_of_day_ns() - first_cycle_ns_;
+  return ((since % kNanosPerDay) + kNanosPerDay) % kNanosPerDay;
 }
 
 void Console::check_replay() {

@@ -94,6 +94,9 @@ class Console {
   // A pause of `passes` milliseconds (the delay loop); below 1 no pause.
   void pause_passes(float passes);
   std::int64_t cycle_count() const { return cycles_; }
+  // The front end's time since this program's first cycle began (0 before it: the start-up and
+  // a briefing do not count). Frozen time does not count; compressed time counts at its rate.
+  std::int64_t time_since_first_cycle_ns() const;
 
   // Starts the next program on this console (headless hand-over): the screen stays.
   void restart_program(std::string_view name);
@@ -133,6 +136,7 @@ class Console {
   std::string chain_target_;
   std::string program_name_;
   std::int64_t cycles_ = 0;
+  std::int64_t first_cycle_ns_ = 0;  // the front end's time when the first cycle began
   JournalSink* journal_ = nullptr;
   ReplaySource* replay_ = nullptr;
   std::string last_clock_;  // the last reading reported to the journal

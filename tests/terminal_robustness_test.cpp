@@ -35,9 +35,10 @@ const std::string kSkyroute = SKYROUTE_EXECUTABLE;
 const std::string kCruise = kSkyroute + " --start 12:00:00";
 const std::string kStartupPanel = "skyroute/tests/fixtures/core_startup_panel.txt";
 // The readouts that move in the first seconds of the cruise: clock, fuel, airspeed to
-// altitude, latitude and longitude. Every label, box and lever around them stays put.
-const std::vector<Mask> kCruiseReadouts = {
-    {1, 67, 8}, {2, 1, 6}, {5, 36, 27}, {5, 70, 10}, {6, 70, 10}};
+// altitude, latitude and longitude, and row 25, which says where the help is until eight
+// seconds into the flight. Every label, box and lever around them stays put.
+const std::vector<Mask> kCruiseReadouts = {{1, 67, 8},  {2, 1, 6},   {5, 36, 27},
+                                           {5, 70, 10}, {6, 70, 10}, {25, 1, 80}};
 // The VOR frequency prompt, typed input included.
 const Mask kVorPrompt = {15, 55, 14};
 
@@ -159,6 +160,15 @@ const std::vector<FlightPoint>& mid_flight_points() {
 
 std::string shown_screen(TmuxSession& tmux) {
   return fixture_from_capture(tmux.capture(true));
+}
+
+// Waits until row 25 no longer says where the help is (eight seconds into the flight, which
+// runs on at a prompt): from then on nothing moves at a prompt.
+bool help_hint_gone(TmuxSession& tmux) {
+  return tmux.wait_for([&] {
+    const std::string shown = tmux.capture();
+    return shown.find("F1 or ? for help") == std::string::npos;
+  });
 }
 
 // The screen once two captures in a row agree: not one taken while the pane was being drawn.
@@ -363,6 +373,7 @@ TEST(TerminalRobustness, ResizesLeaveNoGarbageAndTheWholeScreenComesBack) {
     const EndOnExit end_on_exit{pid};
     std::vector<Mask> masks = kCruiseReadouts;
     masks.push_back(kVorPrompt);
+    ASSERT_TRUE(help_hint_gone(tmux)) << tmux.capture();
     const std::string before = settled_screen(tmux);
     EXPECT_SCREEN_MATCHES(before, kStartupPanel, masks);
     shrink_and_grow(tmux, pid, where);
@@ -398,6 +409,7 @@ TEST(TerminalRobustness, CtrlZAndFgBringTheWholeScreenBack) {
     if (at_prompt) {
       tmux.send_keys("V");
       ASSERT_TRUE(tmux.wait_for_text("VOR FREQ ?")) << where;
+      ASSERT_TRUE(help_hint_gone(tmux)) << where << ":\n" << tmux.capture();
     }
     const int pid = find_program(tmux.pane_pid(), kSkyroute);
     ASSERT_GT(pid, 0) << where;
@@ -468,7 +480,7 @@ TEST(TerminalRobustness, TheCLocaleDrawsLinesInTheTerminalsOwnSet) {
       << "no UTF-8 in the C locale:\n"
       << raw;
   EXPECT_NE(raw.find('\x0e'), std::string::npos) << "the line-drawing set is used";
-  EXPECT_SCREEN_MATCHES(shown, kStartupPanel, {{1, 67, 8}, {8, 41, 1}});
+  EXPECT_SCREEN_MATCHES(shown, kStartupPanel, {{1, 67, 8}, {8, 41, 1}, {25, 1, 80}});
   std::istringstream rows(shown);
   std::string row;
   for (int r = 1; r <= 8; ++r) std::getline(rows, row);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,18 @@ TEST(Driver, BriefingThenPanelAfterTheFirstReadoutUpdate) {
   const Transcript t = run_driver(
       kDepart, {}, "screen\nattrs\nrun 7\nscreen\nattrs\nrun 3\ncycles 1\nscreen\nattrs\nstatus\n");
   ASSERT_EQ(t.dumps.size(), 6u);
-  EXPECT_SCREEN_MATCHES(t.dumps[0] + t.dumps[1], "depart/tests/fixtures/briefing_1.txt");
-  EXPECT_SCREEN_MATCHES(t.dumps[2] + t.dumps[3], "depart/tests/fixtures/briefing_2.txt");
-  EXPECT_SCREEN_MATCHES(t.dumps[4] + t.dumps[5], "depart/tests/fixtures/panel_start.txt");
+  // Row 25 is the front end's in the first seconds: it says where the help is.
+  const std::vector<console::testing::Mask> row_25 = {{25, 1, 80}};
+  EXPECT_SCREEN_MATCHES(t.dumps[0] + t.dumps[1], "depart/tests/fixtures/briefing_1.txt", row_25);
+  EXPECT_SCREEN_MATCHES(t.dumps[2] + t.dumps[3], "depart/tests/fixtures/briefing_2.txt", row_25);
+  EXPECT_SCREEN_MATCHES(t.dumps[4] + t.dumps[5], "depart/tests/fixtures/panel_start.txt", row_25);
+  for (const int screen : {0, 2, 4}) {
+    const std::string& dump = t.dumps[static_cast<std::size_t>(screen)];
+    std::istringstream rows(dump);
+    std::string row;
+    for (int r = 1; r <= 25; ++r) std::getline(rows, row);
+    EXPECT_EQ(row, "F1 or ? for help" + std::string(64, ' ')) << dump;
+  }
   ASSERT_EQ(t.statuses.size(), 1u);
   EXPECT_EQ(t.statuses[0], "program=DEPART ended=0 waiting=0 clock=07:59:00 cycle=1");
 }

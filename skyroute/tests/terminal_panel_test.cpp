@@ -1,9 +1,10 @@
 // SKYROUTE in a real terminal (tmux at 80x25): the panel a user sees after the first readout
 // update is the same screen, character for character and in reverse video, as the in-process
-// fixture.
+// fixture, with row 25 saying where the help is.
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "console/testing/screen_fixture.h"
@@ -23,7 +24,13 @@ TEST(TerminalPanel, FirstReadoutsMatchTheFixture) {
     return shown.find("195480") != std::string::npos &&
            shown == console::testing::fixture_from_capture(tmux.capture(true));
   })) << tmux.capture();
-  EXPECT_SCREEN_MATCHES(shown, "skyroute/tests/fixtures/core_startup_panel.txt", {{1, 67, 8}});
+  // Row 25 is the front end's in the first seconds: it says where the help is.
+  EXPECT_SCREEN_MATCHES(shown, "skyroute/tests/fixtures/core_startup_panel.txt",
+                        {{1, 67, 8}, {25, 1, 80}});
+  std::istringstream rows(shown);
+  std::string row;
+  for (int r = 1; r <= 25; ++r) std::getline(rows, row);
+  EXPECT_EQ(row.substr(0, 16), "F1 or ? for help") << shown;
 }
 
 }  // namespace
