@@ -139,8 +139,9 @@ def main():
                                              2 * period, longest, period_ms + 50),
                     longest <= period_ms + 50))
     print("RESULT pace=%d latency_median_ms=%.1f latency_p99_ms=%.1f missed=%d wakeups=%.2f "
-          "rapid_p99_ms=%.1f longest_gap_ms=%.1f" % (args.pace, median, p99, missed, wakeups,
-                                                     percentile(rapid, 0.99), longest))
+          "rapid_p99_ms=%.1f%s" % (args.pace, median, p99, missed, wakeups,
+                                   percentile(rapid, 0.99),
+                                   " longest_gap_ms=%.1f" % longest if args.pace == 1 else ""))
     return 0 if latencies else 1
 
 
