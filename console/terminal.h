@@ -108,6 +108,7 @@ class TerminalHost : public Host {
   bool show_key_ = false;
   bool started_ = false;
   bool colors_ = false;
+  bool cursor_hides_ = true;  // the terminal can hide the cursor
   bool too_small_ = false;
   bool utf8_ = false;
   std::array<std::array<Cell, kColumns>, kRows> shown_{};

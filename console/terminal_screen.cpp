@@ -30,6 +30,27 @@ void give_terminal_back() {
   endwin();
 }
 
+// NO_COLOR, set and not empty, asks programs for no colour of their own.
+bool colour_refused() {
+  const char* no_color = std::getenv("NO_COLOR");
+  return no_color != nullptr && *no_color != 0;
+}
+
+// Where a cursor that cannot be hidden reads as nothing: row 25, column 80, which the
+// programs and the notices leave blank, or else the last blank cell in normal colours.
+void park_cursor(const Screen& screen) {
+  for (int row = kRows; row >= 1; --row) {
+    for (int column = kColumns; column >= 1; --column) {
+      const Cell& cell = screen.cell(row, column);
+      if ((cell.ch == ' ' || cell.ch == 0) && !cell.reverse()) {
+        move(row - 1, column - 1);
+        return;
+      }
+    }
+  }
+  move(kRows - 1, kColumns - 1);
+}
+
 }  // namespace
 
 void TerminalHost::take_terminal(const Console& console) {
@@ -82,8 +103,11 @@ void TerminalHost::start(const Console& console) {
   // Every update is drawn whole: curses would otherwise look for typed keys during each one
   // and leave the rest of the screen for the next update whenever a key is waiting.
   typeahead(-1);
-  curs_set(0);
-  colors_ = has_colors();
+  // Without a way to hide it (TERM=vt100) the cursor is parked where it reads as nothing.
+  cursor_hides_ = curs_set(0) != ERR;
+  // Without colour (TERM=vt100, or NO_COLOR) the reverse cells use the terminal's own reverse
+  // video and the rest its own colours.
+  colors_ = has_colors() && !colour_refused();
   if (colors_) {
     start_color();
     // Normal cells use pair 0, light grey on black, which is also what curses returns to
@@ -202,8 +226,12 @@ void TerminalHost::present(const Console& console) {
   shown_valid_ = true;
   curs_set(reading_line_ ? 1 : 0);
   // A hidden cursor is left where the drawing ended instead of being moved back every update.
-  leaveok(stdscr, reading_line_ ? FALSE : TRUE);
-  move(screen.cursor_row() - 1, screen.cursor_column() - 1);
+  leaveok(stdscr, reading_line_ || !cursor_hides_ ? FALSE : TRUE);
+  if (reading_line_ || cursor_hides_) {
+    move(screen.cursor_row() - 1, screen.cursor_column() - 1);
+  } else {
+    park_cursor(screen);
+  }
   refresh();
 }
 
