@@ -117,15 +117,17 @@ double Asciicast::seconds(std::int64_t time_ns) const {
 
 void Asciicast::output(std::int64_t time_ns, std::string_view bytes) {
   if (bytes.empty()) return;
-  time_ns = std::max(time_ns, last_ns_);
-  std::string joined = partial_ + std::string(bytes);
-  const std::string content = json_string_content(joined, &partial_);
+  last_ns_ = std::max(time_ns, last_ns_);
+  const std::string joined = partial_ + std::string(bytes);
+  append(json_string_content(joined, &partial_));
+}
+
+void Asciicast::append(const std::string& content) {
   if (content.empty()) return;
-  // Events at one moment, as the reader would show them, are one event.
-  if (open_ns_ >= 0 && seconds(time_ns) - seconds(open_ns_) >= 0.5e-6) close_event();
-  if (open_ns_ < 0) open_ns_ = time_ns;
+  // Output at one moment, as a reader would show it, is one event.
+  if (open_ns_ >= 0 && seconds(last_ns_) - seconds(open_ns_) >= 0.5e-6) close_event();
+  if (open_ns_ < 0) open_ns_ = last_ns_;
   open_ += content;
-  last_ns_ = time_ns;
 }
 
 void Asciicast::close_event() {
@@ -147,8 +149,7 @@ std::string Asciicast::text(const Header& header) const {
   // A character left cut off at the very end is no character.
   if (!copy.partial_.empty()) {
     copy.partial_.clear();
-    if (copy.open_ns_ < 0) copy.open_ns_ = copy.last_ns_;
-    copy.open_ += kReplacement;
+    copy.append(std::string(kReplacement));
   }
   copy.close_event();
   std::string out = "{\"version\": 2, \"width\": " + std::to_string(header.width) +

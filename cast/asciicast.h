@@ -37,6 +37,8 @@ class Asciicast {
 
  private:
   double seconds(std::int64_t time_ns) const;
+  // JSON string content written at last_ns_: the open event's, or a new event's.
+  void append(const std::string& content);
   // Ends the open event's line.
   void close_event();
 
