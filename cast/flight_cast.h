@@ -7,8 +7,8 @@
 // The timing is the flight's: the cycles at the recorded pace, the briefing's pauses their
 // length, the time rate where the pilot changed it (the row-25 notice shows it), and a pause
 // shown for kPauseShownNs, which is all a recording keeps of it (the program's clock stood
-// still). The time spent typing at a prompt, which the replay echoes at once, is taken from
-// the recorded clock and shown after the typed line.
+// still). The time spent typing at a prompt, whose line the replay takes at once, is taken
+// from the recorded clock: the screen of the prompt's cycle stays that long.
 
 #include <cstdint>
 #include <filesystem>

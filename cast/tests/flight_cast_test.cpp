@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/testing/files.h"
 #include "console/testing/headless_process.h"
 #include "console/testing/reference_flights.h"
 #include "console/testing/temporary_folder.h"
+#include "console/testing/tmux_session.h"
 
 namespace {
 
@@ -230,6 +233,43 @@ TEST_F(FlightCast, TimeKeysShowAsTheyWerePressed) {
   EXPECT_NEAR(rows[2].first - rows[1].first, 20.0 / 4, 0.3);  // 20 s of the flight at x4
   EXPECT_NEAR(rows[3].first - rows[2].first, 2.0 / 2, 0.3);   // 2 s at x2
   EXPECT_NEAR(rows[5].first - rows[4].first, 2.0, 0.01);      // the pause as shown
+}
+
+// A line typed at a prompt comes from the recording at once, but the pilot took a while to
+// type it: the cast holds the screen of the prompt's cycle for the time the recorded clock
+// says the prompt waited (less the second any cycle may cross), before the next cycle shows
+// the station tuned. Flown in a real terminal (tmux), where the program's time runs on at a
+// prompt.
+TEST_F(FlightCast, TheTimeAtAPromptIsShown) {
+  console::testing::TmuxSession tmux;
+  if (!tmux.available()) return;  // the session has failed the test
+  const fs::path recording = tmux.dir() / "prompt.flight.txt";
+  tmux.start(
+      80, 25,
+      std::string("exec ") + SKYROUTE_EXECUTABLE + " --pace 5 --record " + recording.string());
+  ASSERT_TRUE(tmux.wait_for_text("VLF OMEGA")) << tmux.capture();
+  tmux.send_keys("V");
+  ASSERT_TRUE(tmux.wait_for_text("VOR FREQ")) << tmux.capture();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  tmux.send_keys("112.8");
+  tmux.send_key_name("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("112.8 MHZ")) << tmux.capture();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  tmux.send_key_name("C-c");  // the recording is written out at the signal
+  ASSERT_TRUE(
+      tmux.wait_for([&] { return read_file(recording).find("\nl ") != std::string::npos; }));
+
+  const fs::path cast = *folder_ / "prompt.cast";
+  ASSERT_EQ(export_cast(recording, cast, {}), 0);
+  const auto all = events(read_file(cast));
+  std::size_t typed = 0;
+  while (typed < all.size() && all[typed].line.find("112.8") == std::string::npos) ++typed;
+  ASSERT_TRUE(typed > 0 && typed < all.size());
+  // Waited five seconds or a little more: five or six on the recorded clock, less one, and
+  // the cycle's own period.
+  const double held = all[typed].time - all[typed - 1].time;
+  EXPECT_GE(held, 3.9) << all[typed].line;
+  EXPECT_LE(held, 9.0) << all[typed].line;  // a busy machine may be slow to type
 }
 
 // A bad recording, option or destination: one line, the exit status, and nothing written.
