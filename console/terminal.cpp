@@ -50,6 +50,7 @@ bool terminal_size(int& rows, int& columns) {
 }  // namespace
 
 std::int64_t monotonic_ns() {
+  if (const TerminalStage* stage = active_stage()) return stage->now_ns();
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * kNanosPerSecond + ts.tv_nsec;
@@ -146,6 +147,10 @@ TerminalHost::WaitEnd TerminalHost::wait_until(Console& console, std::int64_t de
     if (key_arrived && now >= keys_end_from) return WaitEnd::kKey;
     if (now >= deadline) return WaitEnd::kDeadline;
     const std::int64_t wake = key_arrived ? std::min(deadline, keys_end_from) : deadline;
+    if (stage_ != nullptr) {
+      stage_->wait(console, wake);
+      continue;
+    }
     timespec timeout{};
     if (wake != kNever) {
       const std::int64_t timeout_ns = wake - now;

@@ -75,7 +75,7 @@ void TerminalHost::start(const Console& console) {
   set_escdelay(25);  // a lone Esc arrives quickly
   // The terminal type is looked up before curses takes the terminal: a refusal leaves the
   // terminal as it was (and a failed newterm would leave curses' memory behind).
-  const char* type = std::getenv("TERM");
+  const char* type = stage_ != nullptr ? stage_->type() : std::getenv("TERM");
   const auto refuse = [&](const char* why) {
     std::fprintf(stderr, "%s: cannot use the terminal type \"%s\" (TERM): %s\n", name_.c_str(),
                  type != nullptr ? type : "", why);
@@ -88,11 +88,17 @@ void TerminalHost::start(const Console& console) {
   if (address == nullptr || address == reinterpret_cast<char*>(-1)) {
     refuse("it cannot move the cursor");
   }
-  save_terminal_modes();
-  if (newterm(nullptr, stdout, stdin) == nullptr) refuse("it is not known here");
-  started_ = true;
-  save_reset_sequences();
-  set_terminal_taken(true);
+  if (stage_ != nullptr) {
+    if (newterm(type, stage_->output(), stage_->input()) == nullptr) refuse("it is not known here");
+    started_ = true;
+    resize_term(kRows, kColumns);  // a file has no size of its own
+  } else {
+    save_terminal_modes();
+    if (newterm(nullptr, stdout, stdin) == nullptr) refuse("it is not known here");
+    started_ = true;
+    save_reset_sequences();
+    set_terminal_taken(true);
+  }
   cbreak();  // Ctrl-C and Ctrl-Z still raise their signals
   noecho();
   nonl();  // Enter arrives as a carriage return
@@ -236,6 +242,10 @@ void TerminalHost::present(const Console& console) {
 }
 
 void leave_last_screen(const Console& console) {
+  leave_last_screen(console, stdout);
+}
+
+void leave_last_screen(const Console& console, std::FILE* out) {
   const char* reverse_on = tigetstr(const_cast<char*>("rev"));
   const char* reverse_off = tigetstr(const_cast<char*>("sgr0"));
   const bool usable = reverse_on != nullptr && reverse_on != reinterpret_cast<char*>(-1) &&
@@ -244,8 +254,8 @@ void leave_last_screen(const Console& console) {
   const std::string dump =
       screen_dump(console.screen(), utf8, usable ? without_padding(reverse_on) : std::string(),
                   usable ? without_padding(reverse_off) : std::string());
-  std::fputs(dump.c_str(), stdout);
-  std::fflush(stdout);
+  std::fputs(dump.c_str(), out);
+  std::fflush(out);
 }
 
 void TerminalHost::replay_over(Console& console) {

@@ -1,6 +1,7 @@
 #pragma once
 // SKYROUTE's commands for recorded flights: --report FILE and --logbook-report N print the
-// landing report; --export-csv and --export-gpx write a recording out for other programs.
+// landing report; --export-csv and --export-gpx write a recording out for other programs, and
+// --export-cast as an asciicast for people (with --speed).
 
 #include <optional>
 #include <string>
@@ -13,10 +14,12 @@ struct Command {
   std::optional<long long> logbook_report;  // --logbook-report N
   std::string export_csv_path;              // --export-csv FILE ("-": standard output)
   std::string export_gpx_path;              // --export-gpx FILE ("-": standard output)
+  std::string export_cast_path;             // --export-cast FILE ("-": standard output)
+  std::optional<double> cast_speed;         // --speed K: the cast K times as fast
   std::string export_recording;             // the recording an export reads
   bool requested() const {
     return !report_path.empty() || logbook_report || !export_csv_path.empty() ||
-           !export_gpx_path.empty();
+           !export_gpx_path.empty() || !export_cast_path.empty();
   }
 };
 
