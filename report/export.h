@@ -33,8 +33,8 @@ std::string xml_text(std::string_view text);
 // Degrees east in [-180, 180) from the programs' degrees west.
 double east_longitude(double long_deg_w);
 
-// The throttle lever as the program's panel names it (MAX, CLIMB, IDLE, REV), else the
-// number of its position.
-std::string throttle_name(const Sample& sample);
+// The name of the throttle lever's position: MAX, CLIMB (DEPART's climb thrust), IDLE or REV
+// (SKYROUTE's reverse thrust); "" for the positions between, which have none.
+std::string_view throttle_label(const Sample& sample);
 
 }  // namespace report

@@ -10,12 +10,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "console/testing/decimal_comma_locale.h"
+#include "console/testing/headless_process.h"
+#include "console/testing/scoped_environment.h"
 #include "console/testing/temporary_folder.h"
+#include "recorder/recording.h"
 #include "report/trace.h"
 #include "skyroute/core/stations.h"
 
@@ -154,7 +160,7 @@ TEST(CsvExport, QuotesOnlyTheFieldsThatNeedIt) {
   for (const auto& c : cases) EXPECT_EQ(report::csv_field(c.text), c.field) << c.text;
 }
 
-TEST(CsvExport, OneRowOfTwentyOneFieldsPerSample) {
+TEST(CsvExport, OneRowOfTwentyTwoFieldsPerSample) {
   const report::Flight flight = replayed("station_115_5");
   ASSERT_FALSE(flight.samples.empty());
   const std::vector<Row> rows = csv_rows(written(report::write_csv, flight));
@@ -172,7 +178,8 @@ TEST(CsvExport, OneRowOfTwentyOneFieldsPerSample) {
                           "vertical_speed_fpm",
                           "heading_deg",
                           "pitch_deg",
-                          "throttle",
+                          "throttle_pos",
+                          "throttle_label",
                           "flaps",
                           "wheels",
                           "fuel_lb",
@@ -183,7 +190,7 @@ TEST(CsvExport, OneRowOfTwentyOneFieldsPerSample) {
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const Row& row = rows[i];
     const report::Sample& s = flight.samples[i - 1];
-    ASSERT_EQ(row.size(), 21u) << "row " << i;
+    ASSERT_EQ(row.size(), 22u) << "row " << i;
     EXPECT_EQ(row[1], s.program) << "row " << i;
     EXPECT_EQ(row[2], std::to_string(s.cycle)) << "row " << i;
     EXPECT_EQ(row[3], report::phase_name(s.phase)) << "row " << i;
@@ -192,11 +199,14 @@ TEST(CsvExport, OneRowOfTwentyOneFieldsPerSample) {
         s.phase == report::Phase::kFinalApproach || s.phase == report::Phase::kRollOut;
     EXPECT_EQ(!row[4].empty() && !row[5].empty(), cruise) << "row " << i;
     EXPECT_EQ(!row[6].empty() && !row[7].empty(), runway) << "row " << i;
-    EXPECT_EQ(row[17].empty(), s.vor_freq_mhz == 0) << "row " << i;
+    EXPECT_EQ(row[13], std::to_string(s.throttle)) << "row " << i;
+    EXPECT_EQ(row[14], report::throttle_label(s)) << "row " << i;
+    EXPECT_EQ(row[15], s.flaps_down ? "DOWN" : "UP") << "row " << i;
+    EXPECT_EQ(row[18].empty(), s.vor_freq_mhz == 0) << "row " << i;
     if (s.vor_freq_mhz == 0 || std::fabs(s.dme_nm - 999.9f) < 0.01f) {
-      EXPECT_EQ(row[20], "") << "row " << i;
+      EXPECT_EQ(row[21], "") << "row " << i;
     } else {
-      EXPECT_NEAR(number(row[20]), s.dme_nm, 0.05) << "row " << i;
+      EXPECT_NEAR(number(row[21]), s.dme_nm, 0.05) << "row " << i;
     }
     if (cruise) {
       EXPECT_NEAR(number(row[4]), s.lat_deg, 0.000005) << "row " << i;
@@ -228,6 +238,42 @@ TEST(CsvExport, LastAirborneRowMeetsTheTouchdown) {
     EXPECT_NEAR(number(row[10]), s.vertical_speed_fpm, 0.05);
     EXPECT_NEAR(number(row[10]), flight.landing->touchdown_vertical_speed_fpm, 0.05);
   }
+}
+
+// The lever's position is a number in every row, whatever the program calls it; its name is
+// a column of its own, empty between the named positions.
+TEST(CsvExport, ThrottlePositionIsANumberAndItsNameAColumnOfItsOwn) {
+  const struct {
+    const char* program;
+    int position;
+    const char* label;
+  } cases[] = {
+      {"depart", 1, "MAX"}, {"depart", 4, "CLIMB"},  {"depart", 6, "IDLE"},
+      {"depart", 5, ""},    {"skyroute", 1, "MAX"},  {"skyroute", 2, ""},
+      {"skyroute", 4, ""},  {"skyroute", 6, "IDLE"}, {"skyroute", 7, "REV"},
+  };
+  for (const auto& c : cases) {
+    report::Flight flight;
+    report::Sample& s = flight.samples.emplace_back();
+    s.program = c.program;
+    s.clock = "08:00:00";
+    s.throttle = c.position;
+    const std::vector<Row> rows = csv_rows(written(report::write_csv, flight));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][13], std::to_string(c.position)) << c.program << " " << c.position;
+    EXPECT_EQ(rows[1][14], c.label) << c.program << " " << c.position;
+  }
+  // A whole flight: every named position is flown, and each row's position reads as a number.
+  std::set<std::string> labels;
+  for (const char* name : kReferenceFlights) {
+    const std::vector<Row> rows = csv_rows(written(report::write_csv, replayed(name)));
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      const double position = number(rows[i][13]);
+      EXPECT_TRUE(position >= 1 && position <= 7 && position == std::floor(position)) << i;
+      labels.insert(rows[i][14]);
+    }
+  }
+  EXPECT_EQ(labels, (std::set<std::string>{"MAX", "CLIMB", "IDLE", "REV", ""}));
 }
 
 TEST(ExportNumbers, EastLongitude) {
