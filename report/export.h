@@ -19,8 +19,13 @@ namespace report {
 bool write_csv(const Flight& flight, std::FILE* out);
 
 // GPX 1.1: the VOR stations tuned in the cruise as waypoints, and the cruise as one track.
-// False when anything could not be written.
+// Times are UTC: the metadata's is the flight's start, each track point's the flight's date
+// with the clock of its cycle. False when anything could not be written.
 bool write_gpx(const Flight& flight, std::FILE* out);
+
+// Whether the flight has a cruise for write_gpx to draw: one that never reached SKYROUTE has
+// none, and its track would be empty.
+bool has_track(const Flight& flight);
 
 // A CSV field: as it is, or between double quotes with its quotes doubled when it holds a
 // comma, a quote, a CR or an LF.
