@@ -1,6 +1,9 @@
 // The schema version: new logbooks, upgrades in one transaction, and files that are refused.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "logbook/database.h"
 #include "logbook/logbook.h"
 #include "logbook/schema.h"
@@ -296,6 +299,46 @@ TEST_F(LogbookSchema, FilesThatAreNotOurCurrentLogbookAreRefusedUntouched) {
     EXPECT_EQ(printed.text, "");
     EXPECT_EQ(print_best(db_, stdout).error, refused(c.reason));
     EXPECT_EQ(file_bytes(db_), before);
+  }
+}
+
+// The README and both manual pages tell the owner of the file what every column holds and
+// every word `ending` can hold.
+TEST_F(LogbookSchema, TheReadmeAndTheManualPagesDocumentEveryColumnAndEnding) {
+  add(sample_flight("2024-05-01", "08:00:00"));
+  const auto columns = testing::query_rows(db_, "SELECT name FROM pragma_table_info('flights')");
+  ASSERT_EQ(columns.size(), 18u);
+  const std::string source = AIRLINER_SOURCE_DIR;
+  const std::string readme = file_bytes(source + "/README.md");
+  for (const char* page : {"/man/skyroute.6", "/man/depart.6"}) {
+    SCOPED_TRACE(page);
+    std::string text = file_bytes(source + page);
+    ASSERT_NE(text.find(".SH FILES"), std::string::npos);
+    text = text.substr(text.find(".SH FILES"));
+    text = text.substr(0, text.find("\n.SH "));
+    // The words as they read: without groff's escapes for a hyphen and for no hyphenation.
+    for (const std::string escape : {"\\%", "\\"}) {
+      for (std::size_t at; (at = text.find(escape)) != std::string::npos;)
+        text.erase(at, escape.size());
+    }
+    // The words set in bold, as .B and .BR lines give them.
+    std::set<std::string> bold;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with(".B")) continue;
+      std::istringstream words(line);
+      for (std::string word; words >> word;) bold.insert(word);
+    }
+    for (const auto& column : columns) {
+      EXPECT_TRUE(bold.contains(column[0])) << column[0];
+      if (page[5] == 's') {
+        EXPECT_NE(readme.find("| `" + column[0] + "` |"), std::string::npos) << column[0];
+      }
+    }
+    for (std::string_view word : ending_words()) {
+      EXPECT_TRUE(bold.contains(std::string(word))) << word;
+      EXPECT_NE(readme.find("`" + std::string(word) + "`"), std::string::npos) << word;
+    }
   }
 }
 

@@ -295,6 +295,21 @@ TEST(CsvExport, ThrottlePositionIsANumberAndItsNameAColumnOfItsOwn) {
   EXPECT_EQ(labels, (std::set<std::string>{"MAX", "CLIMB", "IDLE", "REV", ""}));
 }
 
+// The README's table of the CSV's columns has a row for each, in the header's order.
+TEST(CsvExport, TheReadmeDocumentsEveryColumn) {
+  const std::vector<Row> rows = csv_rows(written(report::write_csv, report::Flight{}));
+  ASSERT_EQ(rows.size(), 1u);
+  std::ifstream in(std::string(FLIGHTS_DIR) + "/../README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t after = readme.find("`skyroute --export-csv=OUT RECORDING` writes");
+  ASSERT_NE(after, std::string::npos);
+  for (const std::string& column : rows[0]) {
+    const std::size_t at = readme.find("\n| `" + column + "` | ", after);
+    EXPECT_NE(at, std::string::npos) << column << " is not in the README's table, or out of order";
+    if (at != std::string::npos) after = at;
+  }
+}
+
 TEST(ExportNumbers, EastLongitude) {
   const struct {
     double west, east;
