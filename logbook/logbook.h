@@ -45,6 +45,8 @@ struct FlightEntry {
   std::string origin;
   std::string origin_recording;              // 16 lower-case hexadecimal digits, "" when none
   std::optional<std::int64_t> origin_cycle;  // 0 or more; absent when none
+
+  friend bool operator==(const FlightEntry&, const FlightEntry&) = default;
 };
 
 // Every word `ending` can hold, each kind of ending once, in the order of skyroute::Ending.
@@ -76,6 +78,17 @@ PathResult default_logbook_path() noexcept;
 // `id`, when given, receives the flight's number in the table (see recording_of_flight).
 Result add_flight(const std::filesystem::path& db_path, const FlightEntry& entry,
                   std::int64_t* id = nullptr) noexcept;
+
+struct [[nodiscard]] FlightRead {
+  FlightEntry entry;  // valid when error is empty
+  std::string error;  // empty when the flight was found
+  bool ok() const { return error.empty(); }
+};
+
+// The flight numbered id, as it was logged. Opens the database read-only, as printing does; a
+// logbook of an older version is read as it is, the columns it lacks reading as their defaults.
+// A missing logbook and an unknown number are each an error of one line.
+FlightRead read_flight(const std::filesystem::path& db_path, std::int64_t id) noexcept;
 
 // Prints the flights as a table of at most 80 columns, newest first; last_n limits it to the
 // most recent ones (it must be 1 or more). A missing logbook prints one line and is no error.

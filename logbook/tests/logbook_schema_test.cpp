@@ -145,6 +145,12 @@ TEST_F(LogbookSchema, AnOlderLogbookIsReadAsItIsAndUpgradedByTheNextFlightLosing
     const auto best = testing::capture([&](std::FILE* out) { return print_best(db_, out); });
     EXPECT_TRUE(best.result.ok()) << best.result.error;
     EXPECT_NE(best.text.find("112.8"), std::string::npos) << best.text;
+    const FlightRead old_flight = read_flight(db_, 5);
+    ASSERT_TRUE(old_flight.ok()) << old_flight.error;
+    EXPECT_EQ(old_flight.entry.ending, ending_words()[2]);
+    EXPECT_EQ(old_flight.entry.recording_digest, version >= 2 ? "db699a5975e9652e" : "");
+    EXPECT_EQ(old_flight.entry.origin, "");
+    EXPECT_EQ(old_flight.entry.origin_cycle, std::nullopt);
     const RecordingLookup found = recording_of_flight(db_, 5);
     ASSERT_TRUE(found.ok()) << found.error;
     EXPECT_EQ(found.recording, "/flights/5.flight");
@@ -174,6 +180,8 @@ TEST_F(LogbookSchema, AnOlderLogbookIsReadAsItIsAndUpgradedByTheNextFlightLosing
     EXPECT_EQ(
         std::vector<std::string>(rows.back().end() - 4, rows.back().end()),
         (std::vector<std::string>{"db699a5975e9652e", "taken over", "0123456789abcdef", "0"}));
+    EXPECT_EQ(read_flight(db_, 5).entry, old_flight.entry);
+    EXPECT_EQ(read_flight(db_, 21).entry, taken_over);
 
     // What the file itself now refuses, whoever writes to it.
     const std::string insert =
@@ -210,6 +218,36 @@ TEST_F(LogbookSchema, AnUnknownEndingStopsTheUpgradeAndLeavesTheLogbookAsItWas) 
   EXPECT_EQ(file_bytes(db_), before);
   EXPECT_EQ(query_value(db_, "PRAGMA user_version"), "2");
   EXPECT_TRUE(print_logbook(db_, 1, stdout).ok());
+}
+
+// A flight reads back as it was logged, every field of it; what is not there is an error.
+TEST_F(LogbookSchema, AFlightReadsBackAsItWasLogged) {
+  EXPECT_EQ(read_flight(db_, 1).error, refused("no flights logged yet"));
+  EXPECT_FALSE(std::filesystem::exists(db_));
+  FlightEntry practice = sample_flight("2024-05-01", "08:00:00");
+  practice.origin = "practice";
+  practice.origin_recording = "0123456789abcdef";
+  practice.origin_cycle = 4'000'000'000;
+  FlightEntry crash = sample_flight("2024-05-02", "23:59:59");
+  crash.ending = "crash";
+  crash.station = "";
+  crash.touchdown_past_threshold_ft.reset();
+  crash.touchdown_off_centreline_ft.reset();
+  crash.touchdown_vertical_speed_fpm.reset();
+  crash.touchdown_airspeed_kt = 0.0;
+  crash.recording = "";
+  crash.recording_digest = "";
+  FlightEntry demo = sample_flight("2024-05-03", "00:00:00");
+  demo.origin = "demo";
+  demo.origin_cycle = 0;
+  std::int64_t id = 0;
+  for (const FlightEntry& entry : {practice, crash, demo}) {
+    ASSERT_TRUE(add_flight(db_, entry, &id).ok());
+    const FlightRead read = read_flight(db_, id);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.entry, entry) << "flight " << id;
+  }
+  EXPECT_EQ(read_flight(db_, 4).error, refused("the logbook has no flight 4"));
 }
 
 // The words of the endings, as the README and the manual pages list them. A new word needs a new
