@@ -118,11 +118,12 @@ void Writer::header(const std::string& version, const std::string& date, const s
   add(kMagic);
   add("version " + version);
   std::string start = "start " + date + " " + time + " pace " + std::to_string(pace);
-  if (utc_offset_min) {
+  // No zone is a day or more from UTC; the reader refuses such an offset, so none is written.
+  if (utc_offset_min && *utc_offset_min > -24 * 60 && *utc_offset_min < 24 * 60) {
     const int minutes = std::abs(*utc_offset_min);
     char offset[16];
     std::snprintf(offset, sizeof offset, " utc %c%02d:%02d", *utc_offset_min < 0 ? '-' : '+',
-                  minutes / 60 % 100, minutes % 60);
+                  minutes / 60, minutes % 60);
     start += offset;
   }
   add(start);
