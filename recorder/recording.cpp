@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -113,10 +114,19 @@ void Writer::tick() {
 }
 
 void Writer::header(const std::string& version, const std::string& date, const std::string& time,
-                    int pace) {
+                    int pace, std::optional<int> utc_offset_min) {
   add(kMagic);
   add("version " + version);
-  add("start " + date + " " + time + " pace " + std::to_string(pace));
+  std::string start = "start " + date + " " + time + " pace " + std::to_string(pace);
+  // No zone is a day or more from UTC; the reader refuses such an offset, so none is written.
+  if (utc_offset_min && *utc_offset_min > -24 * 60 && *utc_offset_min < 24 * 60) {
+    const int minutes = std::abs(*utc_offset_min);
+    char offset[16];
+    std::snprintf(offset, sizeof offset, " utc %c%02d:%02d", *utc_offset_min < 0 ? '-' : '+',
+                  minutes / 60, minutes % 60);
+    start += offset;
+  }
+  add(start);
   flush();
 }
 
@@ -195,6 +205,17 @@ bool is_clock_text(const std::string& text) {
     if (text[i] < '0' || text[i] > '9') return false;
   }
   return (text[0] - '0') * 10 + (text[1] - '0') < 24 && text[3] < '6' && text[6] < '6';
+}
+
+// "+HH:MM" or "-HH:MM", at most a day: minutes east of UTC.
+bool parse_utc_offset(const std::string& text, int& minutes) {
+  std::int64_t hours = 0, rest = 0;
+  if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':' ||
+      !parse_number(text.substr(1, 2), hours, 23) || !parse_number(text.substr(4, 2), rest, 59)) {
+    return false;
+  }
+  minutes = static_cast<int>((text[0] == '-' ? -1 : 1) * (hours * 60 + rest));
+  return true;
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -386,10 +407,13 @@ std::optional<Recording> load(const std::filesystem::path& path, std::string& er
     }
     if (number == 3) {
       std::int64_t pace = 0;
-      if (w.size() != 5 || w[0] != "start" || !is_date(w[1]) || !is_clock_text(w[2]) ||
-          w[3] != "pace" || !parse_number(w[4], pace, 60) || pace < 1) {
-        return bad("expected \"start YYYY-MM-DD HH:MM:SS pace N\"");
+      int offset = 0;
+      if ((w.size() != 5 && w.size() != 7) || w[0] != "start" || !is_date(w[1]) ||
+          !is_clock_text(w[2]) || w[3] != "pace" || !parse_number(w[4], pace, 60) || pace < 1 ||
+          (w.size() == 7 && (w[5] != "utc" || !parse_utc_offset(w[6], offset)))) {
+        return bad("expected \"start YYYY-MM-DD HH:MM:SS pace N [utc +HH:MM]\"");
       }
+      if (w.size() == 7) recording.utc_offset_min = offset;
       recording.date = w[1];
       recording.start_time = w[2];
       recording.pace = static_cast<int>(pace);

@@ -5,7 +5,9 @@
 //
 //   airliner-recording 1            the format, always the first line
 //   version 0.1.0                   the program version that recorded it
-//   start 2026-12-13 07:12:44 pace 1   date and time of day the flight began, the pace
+//   start 2026-12-13 07:12:44 pace 1 utc +01:00   date and time of day the flight began on
+//                                   the host's clock, the pace, the host's offset from UTC
+//                                   then (recordings before it have no "utc +HH:MM")
 //   program depart                  a program starts; its cycles count from 0
 //   c 12 0 07:59:03                 cycle 12, its first clock reading, when the text changed
 //   k 40 42                         the key read in cycle 40, as hexadecimal bytes ("B")
@@ -46,9 +48,10 @@ class Writer : public console::JournalSink {
                                       std::string& error);
   ~Writer() override;
 
-  // The first lines of a new recording.
+  // The first lines of a new recording; utc_offset_min is the local time's offset from UTC
+  // in minutes, east positive.
   void header(const std::string& version, const std::string& date, const std::string& time,
-              int pace);
+              int pace, std::optional<int> utc_offset_min = std::nullopt);
 
   void program(std::string_view name) override;
   void clock(std::int64_t cycle, int read, std::string_view text) override;
@@ -97,6 +100,9 @@ struct Recording {
   int pace = 1;
   std::deque<Record> records;  // a deque: no copy of them all as they grow
   bool complete = false;       // ends with the "end ... ended" record; else it was cut short
+
+  // The host's local time less UTC at the start, in minutes, when the recording holds it.
+  std::optional<int> utc_offset_min;
 };
 
 // What no recording the recorder writes can exceed, so that a hostile file is refused early:

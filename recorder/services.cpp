@@ -26,6 +26,8 @@ struct LocalNow {
   std::string date;   // YYYY-MM-DD
   std::string time;   // HH:MM:SS
   std::string stamp;  // for file names: YYYY-MM-DD_HH-MM-SS
+
+  int utc_offset_min = 0;  // the local time less UTC
 };
 
 LocalNow local_now() {
@@ -36,7 +38,7 @@ LocalNow local_now() {
   std::strftime(date, sizeof date, "%Y-%m-%d", &local);
   std::strftime(time, sizeof time, "%H:%M:%S", &local);
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-  return {date, time, stamp};
+  return {date, time, stamp, static_cast<int>(local.tm_gmtoff / 60)};
 }
 
 }  // namespace
@@ -110,7 +112,7 @@ int Services::begin(const Settings& settings, bool headless, int pace, console::
       writer_ = Writer::open(path, false, error);
     }
     if (writer_ != nullptr) {
-      writer_->header(AIRLINER_VERSION, now.date, now.time, pace);
+      writer_->header(AIRLINER_VERSION, now.date, now.time, pace, now.utc_offset_min);
       recording_ = path;
       tally_.begin(now.date, now.time);
       tallying_ = true;

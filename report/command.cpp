@@ -84,6 +84,11 @@ int export_flight(const Command& options) {
     say(failure.message);
     return failure.exit_status();
   }
+  // An empty track is no map of a flight; nothing is written, and a file that was there stays.
+  if (!csv && !has_track(*flight)) {
+    say(recording.string() + ": the flight never reached SKYROUTE: it has no track to write");
+    return 1;
+  }
   status = write_export(
       out,
       [&](std::FILE* file) { return csv ? write_csv(*flight, file) : write_gpx(*flight, file); },

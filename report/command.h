@@ -24,9 +24,9 @@ struct Command {
 };
 
 // Carries out the one report or export the options ask for; returns the exit status: 0, or
-// after one line on standard error 1 when the flight has no landing to report, does not
-// replay as it was recorded or the output cannot be written, 2 for a recording or a logbook
-// flight that cannot be read, or an output an export must not replace.
+// after one line on standard error 1 when the flight has no landing to report (or, for a GPX
+// export, no track), does not replay as it was recorded or the output cannot be written, 2 for a
+// recording or a logbook flight that cannot be read, or an output an export must not replace.
 int run_report_command(const Command& options);
 
 }  // namespace report
