@@ -26,13 +26,8 @@ system_python() {
 # What the test suite needs besides: GoogleTest, Google Benchmark for the short run of the
 # measurements, tmux for the real-terminal tests, groff and mandoc for the manual pages,
 # dpkg-dev and lintian for the Debian package, xmllint for the GPX schema, the locale sources
-<<<<<<< HEAD
 # for a decimal-comma locale, pyte for terminal screens in Python, asciinema to read the
-# asciicasts. A test whose tool is
-=======
-# for a decimal-comma locale, pyte for terminal screens in Python, gpxpy to read the GPX
-# exports as a map program would. A test whose tool is
->>>>>>> track
+# asciicasts, gpxpy to read the GPX exports as a map program would. A test whose tool is
 # missing fails: none is skipped for want of one.
 missing_test_packages() {
   local missing=()
