@@ -42,8 +42,8 @@ const LongOption kRecorderLongOptions[] = {
      [](Options& options, const std::string&, const char* value) {
        options.recording.origin_continue = recorder::parse_origin(value);
        if (!options.recording.origin_continue) {
-         return "option '--origin-continue' needs CYCLE,KIND,RECORDING, not '" +
-                std::string(value) + "'";
+         return "option '--origin-continue' needs CYCLE,KIND,DIGEST, not '" + std::string(value) +
+                "'";
        }
        return std::string();
      }},

@@ -168,7 +168,7 @@ bool Services::at_end() const {
 console::JournalSink* Services::take(std::string_view program, std::int64_t cycle) {
   taken_ = true;
   origin_ = Origin{settings_.origin_kind.empty() ? "taken over" : settings_.origin_kind,
-                   replay_path_, cycle};
+                   digest_text(replay_->recording().digest), cycle};
   (void)program;
   // Recorded as a flight of its own would be: to --record's file, else at a terminal to the
   // flights' folder, named by the moment the controls were taken.
@@ -285,6 +285,11 @@ std::optional<std::int64_t> Services::log_flight(const FlightSummary& summary) {
   char digest[17];
   std::snprintf(digest, sizeof digest, "%016" PRIx64, last_digest_);
   entry.recording_digest = digest;
+  if (origin_) {
+    entry.origin = origin_->kind;
+    entry.origin_recording = origin_->recording_digest;
+    entry.origin_cycle = origin_->cycle;
+  }
   const auto path = logbook::default_logbook_path();
   std::int64_t id = 0;
   const logbook::Result added =
@@ -312,7 +317,7 @@ std::vector<std::string> Services::hand_over_args() {
 }
 
 std::string origin_argument(const Origin& origin) {
-  return std::to_string(origin.cycle) + "," + origin.kind + "," + origin.recording;
+  return std::to_string(origin.cycle) + "," + origin.kind + "," + origin.recording_digest;
 }
 
 std::optional<Origin> parse_origin(std::string_view text) {
@@ -331,7 +336,9 @@ std::optional<Origin> parse_origin(std::string_view text) {
   if (origin.kind != "taken over" && origin.kind != "practice" && origin.kind != "demo") {
     return std::nullopt;
   }
-  origin.recording = std::string(text.substr(second + 1));
+  origin.recording_digest = std::string(text.substr(second + 1));
+  std::uint64_t digest = 0;
+  if (!parse_digest_text(origin.recording_digest, digest)) return std::nullopt;
   return origin;
 }
 

@@ -38,12 +38,12 @@ std::optional<TakeAt> parse_take_at(std::string_view text);
 
 // Where a flight came from, for its logbook row.
 struct Origin {
-  std::string kind;        // "" flown whole; "taken over", "practice", "demo"
-  std::string recording;   // the recording it was taken from, as given
-  std::int64_t cycle = 0;  // the first cycle flown, of the program that was taken over
+  std::string kind;              // "taken over", "practice", "demo" (see logbook::kOrigins)
+  std::string recording_digest;  // of the recording it was taken from (Recording::digest)
+  std::int64_t cycle = 0;        // the first cycle flown, of the program that was taken over
 };
 
-// Origin as one argument of a hand-over, "CYCLE,KIND,RECORDING", and back (nothing when the
+// Origin as one argument of a hand-over, "CYCLE,KIND,DIGEST", and back (nothing when the
 // text is not of that form).
 std::string origin_argument(const Origin& origin);
 std::optional<Origin> parse_origin(std::string_view text);
