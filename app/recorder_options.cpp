@@ -56,6 +56,16 @@ const LongOption kRecorderLongOptions[] = {
        }
        return std::string();
      }},
+    {"retry", required_argument,
+     [](Options& options, const std::string&, const char* value) {
+       long long number = 0;
+       if (!parse_int(value, number) || number < 1) {
+         return "option '--retry' needs a flight's number in the logbook, not '" +
+                std::string(value) + "'";
+       }
+       options.recording.retry = number;
+       return std::string();
+     }},
     {"replay", required_argument,
      [](Options& options, const std::string&, const char* value) {
        if (*value == 0) return std::string("option '--replay' needs a file name");
@@ -73,6 +83,8 @@ const OptionGroup kRecorderOptions{
     "      --no-record        do not record the flight\n"
     "      --replay=FILE      show a recorded flight (with --headless: check it); T takes\n"
     "                         the controls, and the flight goes on as a new one\n"
+    "      --retry=N          (SKYROUTE) fly the approach of the logbook's flight N again,\n"
+    "                         from a minute before the approach gate\n"
     "      --take-at=WHERE    take the controls of the replay at a cycle (N, or\n"
     "                         depart:N, skyroute:N) or where the recording ends (end)\n",
 };
@@ -84,6 +96,9 @@ std::string check_recorder_options(const Options& options) {
   }
   if (!recording.record_path.empty() && recording.no_record) {
     return "options '--record' and '--no-record' exclude each other";
+  }
+  if (recording.retry && !recording.replay_path.empty()) {
+    return "options '--retry' and '--replay' exclude each other";
   }
   if (recording.take_at && recording.replay_path.empty()) {
     return "option '--take-at' goes with '--replay'";

@@ -164,6 +164,16 @@ int run_main(int argc, char** argv, std::span<const Program> programs, FlightSer
   if (options.logbook.print || options.logbook.best) {
     return print_from_logbook(options.logbook, program.name);
   }
+  if (options.recording.retry) {
+    if (program.retry == nullptr) {
+      std::fprintf(stderr, "%.*s: option '--retry' is SKYROUTE's; try '%.*s --help'\n",
+                   static_cast<int>(program.name.size()), program.name.data(),
+                   static_cast<int>(program.name.size()), program.name.data());
+      return 2;
+    }
+    const int status = program.retry(*options.recording.retry, options.recording);
+    if (status >= 0) return status;
+  }
   if (services != nullptr) {
     if (const int status = services->prepare(options, program.name); status >= 0) return status;
   }
