@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/clock.h"
@@ -14,6 +19,7 @@
 #include "console/testing/reference_flights.h"
 #include "console/testing/scoped_environment.h"
 #include "console/testing/temporary_folder.h"
+#include "console/testing/tmux_session.h"
 #include "logbook/tests/test_support.h"
 #include "recorder/recording.h"
 
@@ -238,6 +244,145 @@ TEST_F(Takeover, BadTakeoverOptionsAreRefusedInOneLine) {
     ASSERT_EQ(run.lines.size(), 1u) << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using console::testing::TmuxSession;
+
+bool wait_long(const std::function<bool()>& done, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+std::vector<std::string> rows_of(const std::string& text) {
+  std::vector<std::string> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+fs::path only_recording(const fs::path& data_home) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(data_home / "airliner" / "flights")) {
+    found.push_back(entry.path());
+  }
+  EXPECT_EQ(found.size(), 1u);
+  return found.empty() ? fs::path() : found.front();
+}
+
+// In an 80x25 terminal: row 25 says a replay runs and that T takes the controls; T takes them
+// mid-cruise, the clock goes on from the recording's, the pilot flies into the ground, and the
+// new flight's own recording replays to the screen the terminal was left with.
+TEST_F(Takeover, TheTKeyTakesTheControlsOfATerminalReplay) {
+  TmuxSession tmux;
+  if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
+  const fs::path source = record_cruise("cruise.txt", 120);
+  tmux.start(80, 25,
+             std::string(SKYROUTE_EXECUTABLE) + " --replay " + source.string() + "; echo $? > " +
+                 (tmux.dir() / "status").string() + "; sleep 60");
+  ASSERT_TRUE(tmux.wait_for_text("REPLAY - T takes the controls")) << tmux.capture();
+  tmux.send_keys("T");
+  ASSERT_TRUE(tmux.wait_for([&] {
+    const auto rows = rows_of(tmux.capture());
+    return rows.size() >= 25 && rows[24].empty();
+  })) << tmux.capture();
+  // The recording's clock (it began at 09:30:00), not the computer's.
+  EXPECT_NE(rows_of(tmux.capture())[0].find("09:30:"), std::string::npos) << tmux.capture();
+  tmux.send_keys("8888");
+  ASSERT_TRUE(wait_long([&] { return fs::exists(tmux.dir() / "status"); }, 90)) << tmux.capture();
+  EXPECT_EQ(tmux.read_file("status"), "0\n");
+  const std::vector<std::string> left = rows_of(tmux.capture());
+  ASSERT_GE(left.size(), 24u);
+  EXPECT_NE(tmux.capture().find("A CRASH HAS OCCURRED"), std::string::npos) << tmux.capture();
+
+  const fs::path own = only_recording(tmux.data_home());
+  const BatchRun replayed = run_batch(SKYROUTE_EXECUTABLE, {"--headless", "--replay", own.string()},
+                                      "screen\n", Stderr::kMerged);
+  ASSERT_EQ(replayed.status, 0) << replayed.output;
+  const std::vector<std::string> shown = rows_of(replayed.output);
+  ASSERT_GE(shown.size(), 24u) << replayed.output;
+  for (int row = 0; row < 24; ++row) EXPECT_EQ(left[row], shown[row]) << "row " << row + 1;
+
+  const console::testing::ScopedEnvironment pane_data("XDG_DATA_HOME", tmux.data_home().string());
+  const BatchRun table = run_batch(SKYROUTE_EXECUTABLE, {"--logbook"}, "");
+  EXPECT_NE(table.output.find("crash         T"), std::string::npos) << table.output;
+}
+
+// The line after `label` in what the terminal was sent, up to its end.
+std::string printed_after(const std::string& output, const std::string& label) {
+  const auto at = output.rfind(label);
+  if (at == std::string::npos) return "";
+  const auto begin = at + label.size();
+  std::string line = output.substr(begin, output.find('\n', begin) - begin);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+// After a crash on final in a terminal where skyroute is not on PATH (as after scripts/play),
+// the commands under the debrief run as printed: the landing report, and the retry, which
+// replays to a minute before the gate and hands the terminal the controls.
+TEST_F(Takeover, TheCommandsUnderTheDebriefRunAsPrinted) {
+  TmuxSession tmux;
+  if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
+  const console::testing::ScopedEnvironment pane_data("XDG_DATA_HOME", tmux.data_home().string());
+  fs::create_directories(tmux.data_home());
+  const fs::path source = record_reference_flight();  // flight 1
+  const std::string status = (tmux.dir() / "status").string();
+  tmux.start(80, 25,
+             "PATH=/usr/bin:/bin " + std::string(DEPART_EXECUTABLE) + " --replay " +
+                 source.string() + " --take-at=skyroute:2000; echo $? > " + status + "; sleep 60");
+  tmux.record_output("sent.txt");
+  ASSERT_TRUE(tmux.wait_for_text("COMPASS")) << tmux.capture();
+  tmux.send_keys("8888");
+  ASSERT_TRUE(wait_long([&] { return fs::exists(status); }, 90)) << tmux.capture();
+  EXPECT_EQ(tmux.read_file("status"), "0\n");
+  ASSERT_TRUE(tmux.wait_for([&] {
+    return tmux.read_file("sent.txt").find("--retry=2") != std::string::npos;
+  })) << tmux.capture();
+  const std::string sent = tmux.read_file("sent.txt");
+  const std::string report = printed_after(sent, "The landing report: ");
+  const std::string retry =
+      printed_after(sent, "The approach again, from a minute before the gate: ");
+  EXPECT_EQ(report, std::string(SKYROUTE_EXECUTABLE) + " --logbook-report=2") << sent;
+  EXPECT_EQ(retry, std::string(SKYROUTE_EXECUTABLE) + " --retry=2") << sent;
+
+  // Run as printed by a shell that knows no skyroute.
+  std::string drawn;
+  FILE* shell = popen(("PATH=/usr/bin:/bin " + report + " 2>&1").c_str(), "r");
+  ASSERT_NE(shell, nullptr);
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;)
+    drawn.append(buffer, n);
+  EXPECT_EQ(pclose(shell), 0) << drawn;
+  EXPECT_NE(drawn.find("RUNWAY PLAN"), std::string::npos) << drawn;
+
+  // In a terminal of its own, with the same logbook.
+  TmuxSession again;
+  const std::string again_status = (again.dir() / "status").string();
+  again.start(80, 25,
+              "XDG_DATA_HOME=" + tmux.data_home().string() + " PATH=/usr/bin:/bin " + retry +
+                  "; echo $? > " + again_status + "; sleep 60");
+  ASSERT_TRUE(again.wait_for_text("COMPASS")) << again.capture();
+  // Flying on from a minute before the gate (08:03:55 in the reference flight), in the
+  // flight's time, with nothing on row 25.
+  EXPECT_NE(rows_of(again.capture())[0].find("08:02:5"), std::string::npos) << again.capture();
+  EXPECT_TRUE(rows_of(again.capture())[24].empty()) << again.capture();
+  again.send_keys("8888");
+  ASSERT_TRUE(wait_long([&] { return fs::exists(again_status); }, 90)) << again.capture();
+  EXPECT_EQ(again.read_file("status"), "0\n");
+  const BatchRun table = run_batch(SKYROUTE_EXECUTABLE, {"--logbook=1"}, "");
+  EXPECT_NE(table.output.find("   3 "), std::string::npos) << table.output;
+  EXPECT_NE(table.output.find("crash         T"), std::string::npos) << table.output;
 }
 
 }  // namespace
