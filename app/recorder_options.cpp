@@ -4,6 +4,7 @@
 #include <getopt.h>
 
 #include "app/options.h"
+#include "app/program.h"
 
 namespace app {
 
@@ -56,16 +57,6 @@ const LongOption kRecorderLongOptions[] = {
        }
        return std::string();
      }},
-    {"retry", required_argument,
-     [](Options& options, const std::string&, const char* value) {
-       long long number = 0;
-       if (!parse_int(value, number) || number < 1) {
-         return "option '--retry' needs a flight's number in the logbook, not '" +
-                std::string(value) + "'";
-       }
-       options.recording.retry = number;
-       return std::string();
-     }},
     {"replay", required_argument,
      [](Options& options, const std::string&, const char* value) {
        if (*value == 0) return std::string("option '--replay' needs a file name");
@@ -83,10 +74,29 @@ const OptionGroup kRecorderOptions{
     "      --no-record        do not record the flight\n"
     "      --replay=FILE      show a recorded flight (with --headless: check it); T takes\n"
     "                         the controls, and the flight goes on as a new one\n"
-    "      --retry=N          (SKYROUTE) fly the approach of the logbook's flight N again,\n"
-    "                         from a minute before the approach gate\n"
     "      --take-at=WHERE    take the controls of the replay at a cycle (N, or\n"
     "                         depart:N, skyroute:N) or where the recording ends (end)\n",
+};
+
+const LongOption kRetryLongOptions[] = {
+    {"retry", required_argument,
+     [](Options& options, const std::string&, const char* value) {
+       long long number = 0;
+       if (!parse_int(value, number) || number < 1) {
+         return "option '--retry' needs a flight's number in the logbook, not '" +
+                std::string(value) + "'";
+       }
+       options.recording.retry = number;
+       return std::string();
+     }},
+};
+
+// The retry replays through the landing report's machinery, which SKYROUTE has.
+const OptionGroup kRetryOptions{
+    kRetryLongOptions,
+    "      --retry=N          fly the approach of the logbook's flight N again, from a\n"
+    "                         minute before the approach gate\n",
+    [](const Program& program) { return program.retry != nullptr; },
 };
 
 std::string check_recorder_options(const Options& options) {

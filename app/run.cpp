@@ -164,13 +164,8 @@ int run_main(int argc, char** argv, std::span<const Program> programs, FlightSer
   if (options.logbook.print || options.logbook.best) {
     return print_from_logbook(options.logbook, program.name);
   }
-  if (options.recording.retry) {
-    if (program.retry == nullptr) {
-      std::fprintf(stderr, "%.*s: option '--retry' is SKYROUTE's; try '%.*s --help'\n",
-                   static_cast<int>(program.name.size()), program.name.data(),
-                   static_cast<int>(program.name.size()), program.name.data());
-      return 2;
-    }
+  // The retry is offered by the programs that have it (see kRetryOptions).
+  if (options.recording.retry && program.retry != nullptr) {
     const int status = program.retry(*options.recording.retry, options.recording);
     if (status >= 0) return status;
   }

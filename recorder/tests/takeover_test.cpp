@@ -233,7 +233,7 @@ TEST_F(Takeover, BadTakeoverOptionsAreRefusedInOneLine) {
       {SKYROUTE_EXECUTABLE, {"--take-at=end"}, "'--take-at' goes with '--replay'"},
       {SKYROUTE_EXECUTABLE, {"--retry=0"}, "'--retry' needs a flight's number"},
       {SKYROUTE_EXECUTABLE, {"--retry=1", "--replay", source.string()}, "exclude each other"},
-      {DEPART_EXECUTABLE, {"--retry=1"}, "'--retry' is SKYROUTE's"},
+      {DEPART_EXECUTABLE, {"--retry=1"}, "unknown option '--retry'"},
   };
   for (const auto& c : kCases) {
     std::vector<std::string> args = c.args;
