@@ -281,7 +281,7 @@ fs::path only_recording(const fs::path& data_home) {
 }
 
 // In an 80x25 terminal: row 25 says a replay runs and that T takes the controls; T takes them
-// mid-cruise, the clock goes on from the recording's, the pilot flies into the ground, and the
+// mid-cruise, the rate drops to x1, the clock goes on from the recording's, the pilot flies into the ground, and the
 // new flight's own recording replays to the screen the terminal was left with.
 TEST_F(Takeover, TheTKeyTakesTheControlsOfATerminalReplay) {
   TmuxSession tmux;
@@ -291,6 +291,9 @@ TEST_F(Takeover, TheTKeyTakesTheControlsOfATerminalReplay) {
              std::string(SKYROUTE_EXECUTABLE) + " --replay " + source.string() + "; echo $? > " +
                  (tmux.dir() / "status").string() + "; sleep 60");
   ASSERT_TRUE(tmux.wait_for_text("REPLAY - T takes the controls")) << tmux.capture();
+  // Watched at x4; the controls come at x1 (row 25 then says nothing at all).
+  tmux.send_keys("++");
+  ASSERT_TRUE(tmux.wait_for_text("TIME x4   REPLAY - T takes the controls")) << tmux.capture();
   tmux.send_keys("T");
   ASSERT_TRUE(tmux.wait_for([&] {
     const auto rows = rows_of(tmux.capture());
