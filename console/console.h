@@ -129,7 +129,8 @@ class Console {
  private:
   std::string fold_key(std::string key) const;
   // In a replay: stops the flight through the front end when the recording has run out or
-  // the flight no longer follows it (neither returns).
+  // the flight no longer follows it (neither returns), unless the controls are to be taken
+  // where the recording runs out.
   void check_replay();
   // The replay hands the controls to the front end: `first_cycle` is the first one flown (the
   // next as a cycle begins, the present one at a prompt the recording has no line for).
