@@ -281,8 +281,9 @@ fs::path only_recording(const fs::path& data_home) {
 }
 
 // In an 80x25 terminal: row 25 says a replay runs and that T takes the controls; T takes them
-// mid-cruise, the rate drops to x1, the clock goes on from the recording's, the pilot flies into the ground, and the
-// new flight's own recording replays to the screen the terminal was left with.
+// mid-cruise, the rate drops to x1, the clock goes on from the recording's, the pilot flies
+// into the ground, and the new flight's own recording replays to the screen the terminal was
+// left with.
 TEST_F(Takeover, TheTKeyTakesTheControlsOfATerminalReplay) {
   TmuxSession tmux;
   if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
