@@ -20,8 +20,8 @@ namespace app {
 namespace {
 
 // The capabilities' options, in the order --help lists them.
-const OptionGroup* const kGroups[] = {&kChartOptions, &kRecorderOptions, &kLogbookOptions,
-                                      &kReportOptions};
+const OptionGroup* const kGroups[] = {&kChartOptions, &kRecorderOptions, &kRetryOptions,
+                                      &kLogbookOptions, &kReportOptions};
 
 bool offered(const OptionGroup& group, const Program& program) {
   return group.offered == nullptr || group.offered(program);
