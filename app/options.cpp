@@ -20,12 +20,15 @@ namespace app {
 namespace {
 
 // The capabilities' options, in the order --help lists them.
-const OptionGroup* const kGroups[] = {&kChartOptions, &kRecorderOptions, &kLogbookOptions,
-                                      &kReportOptions};
+const OptionGroup* const kGroups[] = {&kChartOptions, &kRecorderOptions, &kRetryOptions,
+                                      &kLogbookOptions, &kReportOptions};
 
 bool offered(const OptionGroup& group, const Program& program) {
   return group.offered == nullptr || group.offered(program);
 }
+
+// Where problems are reported, as packaging/copyright gives it.
+constexpr const char* kContact = "airliner@example.org";
 
 void print_help(const Program& program) {
   const std::string name(program.name);
@@ -53,12 +56,27 @@ void print_help(const Program& program) {
       "  P          pause; P again continues (the clock stands still)\n"
       "  + -        time faster / slower: x1, x2, x4, x8, x16 (back to x1 at a prompt)\n"
       "%s\n"
-      "See the manual page %s(6).\n",
+      "Environment:\n"
+      "  NO_COLOR        set and not empty: no colours of the program's own, the\n"
+      "                  reverse fields in the terminal's own reverse video\n"
+      "  TERM            the terminal type; it must be able to place the cursor\n"
+      "  XDG_DATA_HOME   the recordings and the logbook are kept in airliner/ there\n\n"
+      "See the manual page %s(6).\n"
+      "Report problems to <%s>.\n",
       static_cast<int>(program.keys.size()), program.keys.data(),
       program.help != nullptr
           ? "  F1 ?       help over the panel; any key turns the page, Esc, F1 or ? closes it\n"
           : "",
-      name.c_str());
+      name.c_str(), kContact);
+}
+
+void print_version(const Program& program) {
+  std::printf(
+      "%.*s %s\n"
+      "Copyright (C) 2026 Airliner maintainers\n"
+      "All rights reserved. No licence to copy, modify or redistribute this software\n"
+      "is granted beyond what the copyright holders give in writing.\n",
+      static_cast<int>(program.name.size()), program.name.data(), AIRLINER_VERSION);
 }
 
 // The options of the flight itself that have no short form; a capability's option is
@@ -127,7 +145,7 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
         print_help(program);
         return 0;
       case 'V':
-        std::printf("%s %s\n", name.c_str(), AIRLINER_VERSION);
+        print_version(program);
         return 0;
       case kHeadless:
         options.headless = true;

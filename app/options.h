@@ -64,6 +64,7 @@ struct OptionGroup {
 // The capabilities' options (each in its own file). --help lists them in this order.
 extern const OptionGroup kChartOptions;
 extern const OptionGroup kRecorderOptions;
+extern const OptionGroup kRetryOptions;  // in recorder_options.cpp
 extern const OptionGroup kLogbookOptions;
 extern const OptionGroup kReportOptions;
 

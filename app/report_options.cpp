@@ -2,14 +2,18 @@
 
 #include <getopt.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "app/options.h"
 #include "app/program.h"
+#include "cast/flight_cast.h"
 
 namespace app {
 
 namespace {
 
-// --report, --export-csv and --export-gpx: a file name.
+// --report, --export-csv, --export-gpx and --export-cast: a file name.
 std::string read_file_name(std::string& into, const std::string& given, const char* value) {
   if (*value == 0) return "option '" + given + "' needs a file name";
   into = value;
@@ -39,10 +43,31 @@ const LongOption kReportLongOptions[] = {
      [](Options& options, const std::string& given, const char* value) {
        return read_file_name(options.report.export_gpx_path, given, value);
      }},
+    {"export-cast", required_argument,
+     [](Options& options, const std::string& given, const char* value) {
+       return read_file_name(options.report.export_cast_path, given, value);
+     }},
+    {"speed", required_argument,
+     [](Options& options, const std::string&, const char* value) {
+       // A plain decimal number: no hexadecimal, exponent, infinity or NaN that strtod takes.
+       const std::string text = value;
+       char* end = nullptr;
+       const double speed = std::strtod(text.c_str(), &end);
+       if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
+           end != text.c_str() + text.size() || !(speed >= cast::kMinSpeed) ||
+           !(speed <= cast::kMaxSpeed)) {
+         return "option '--speed' takes how many times as fast the cast runs, 0.01 to 1000, "
+                "not '" +
+                text + "'";
+       }
+       options.report.cast_speed = speed;
+       return std::string();
+     }},
 };
 
 bool exporting(const report::Command& command) {
-  return !command.export_csv_path.empty() || !command.export_gpx_path.empty();
+  return !command.export_csv_path.empty() || !command.export_gpx_path.empty() ||
+         !command.export_cast_path.empty();
 }
 
 }  // namespace
@@ -54,7 +79,10 @@ const OptionGroup kReportOptions{
     "      --export-csv=OUT RECORDING\n"
     "                         write a recorded flight as CSV, a row for each cycle\n"
     "      --export-gpx=OUT RECORDING\n"
-    "                         write a recorded flight's cruise as a GPX track\n",
+    "                         write a recorded flight's cruise as a GPX track\n"
+    "      --export-cast=OUT RECORDING\n"
+    "                         write a recorded flight as an asciicast, as it was seen\n"
+    "      --speed=K          (with --export-cast) the cast K times as fast\n",
     [](const Program& program) { return program.report != nullptr; },
 };
 
@@ -68,15 +96,21 @@ void take_export_recording(Options& options, std::span<char* const>& arguments) 
 std::string check_report_options(const Options& options) {
   const report::Command& command = options.report;
   if (exporting(command) && command.export_recording.empty()) {
-    const std::string which = command.export_csv_path.empty() ? "--export-gpx" : "--export-csv";
+    const std::string which = !command.export_csv_path.empty()   ? "--export-csv"
+                              : !command.export_gpx_path.empty() ? "--export-gpx"
+                                                                 : "--export-cast";
     return "option '" + which + "' needs the recording to read after it: " + which +
            "=OUT RECORDING";
   }
   const int reports = !command.report_path.empty() + command.logbook_report.has_value() +
-                      !command.export_csv_path.empty() + !command.export_gpx_path.empty();
+                      !command.export_csv_path.empty() + !command.export_gpx_path.empty() +
+                      !command.export_cast_path.empty();
   if (reports > 1) {
-    return "options '--report', '--logbook-report', '--export-csv' and '--export-gpx' are "
-           "given one at a time";
+    return "options '--report', '--logbook-report', '--export-csv', '--export-gpx' and "
+           "'--export-cast' are given one at a time";
+  }
+  if (command.cast_speed && command.export_cast_path.empty()) {
+    return "option '--speed' goes with '--export-cast'";
   }
   return "";
 }

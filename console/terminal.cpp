@@ -2,7 +2,6 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "console/fatal.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_signals.h"
+#include "console/terminal_wait.h"
 
 namespace console {
 
@@ -50,6 +50,7 @@ bool terminal_size(int& rows, int& columns) {
 }  // namespace
 
 std::int64_t monotonic_ns() {
+  if (const TerminalStage* stage = active_stage()) return stage->now_ns();
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * kNanosPerSecond + ts.tv_nsec;
@@ -145,24 +146,22 @@ TerminalHost::WaitEnd TerminalHost::wait_until(Console& console, std::int64_t de
     const std::int64_t now = monotonic_ns();
     if (key_arrived && now >= keys_end_from) return WaitEnd::kKey;
     if (now >= deadline) return WaitEnd::kDeadline;
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
     const std::int64_t wake = key_arrived ? std::min(deadline, keys_end_from) : deadline;
+    if (stage_ != nullptr) {
+      stage_->wait(console, wake);
+      continue;
+    }
     timespec timeout{};
     if (wake != kNever) {
       const std::int64_t timeout_ns = wake - now;
       timeout = {static_cast<time_t>(timeout_ns / kNanosPerSecond),
                  static_cast<long>(timeout_ns % kNanosPerSecond)};
     }
-    // Without a deadline nothing wakes the process but a key or a signal.
-    const int ready = ppoll(&fd, 1, wake != kNever ? &timeout : nullptr, mask_while_waiting());
-    if (ready < 0 && errno != EINTR) leave_on_signal(SIGHUP);
-    if (ready > 0) {
-      int waiting_bytes = 0;
-      const bool gone = (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
-                        ((fd.revents & POLLIN) != 0 &&
-                         ioctl(STDIN_FILENO, FIONREAD, &waiting_bytes) == 0 && waiting_bytes == 0);
-      // A closed terminal reads as ready with nothing in it; leave instead of spinning.
-      if (gone) leave_on_signal(SIGHUP);
+    // Without a deadline nothing wakes the process but a key or a signal. A closed terminal
+    // reads as ready with nothing in it; leave instead of spinning.
+    if (wait_for_input(wake != kNever ? &timeout : nullptr, mask_while_waiting()) ==
+        InputWait::kGone) {
+      leave_on_signal(SIGHUP);
     }
   }
 }

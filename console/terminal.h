@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <limits>
 #include <string>
@@ -16,11 +17,12 @@
 #include "console/console.h"
 #include "console/overlay.h"
 #include "console/pacer.h"
+#include "console/terminal_stage.h"
 #include "console/time_keys.h"
 
 namespace console {
 
-// The steady clock the terminal paces by, nanoseconds.
+// The steady clock the terminal paces by, nanoseconds (a stage's clock while one lives).
 std::int64_t monotonic_ns();
 
 // Whether the program `name` can run here: standard input and output a terminal of at least
@@ -32,10 +34,16 @@ class TerminalHost : public Host {
  public:
   // `name` names the program in messages; `help` gives its help pages (null: no help).
   TerminalHost(int pace, std::string name, HelpPages (*help)());
+  // The same front end drawing on `stage` (terminal_stage.h) instead of the process's terminal;
+  // the stage must already live, and outlive the host.
+  TerminalHost(int pace, std::string name, HelpPages (*help)(), TerminalStage& stage);
 
   // Takes the terminal for the programs: the signal handlers, full-screen mode, and the way
   // a programming error gives the terminal back before its message.
   void take_terminal(const Console& console);
+  // Takes the stage instead: curses set up on it and the screen drawn, the process's own
+  // terminal and signals left alone.
+  void take_stage(const Console& console);
   // The programs have run: their last screen is shown (the terminal is still taken).
   void programs_over(const Console& console);
   // Leaves full-screen mode and restores the terminal as it was.
@@ -92,6 +100,7 @@ class TerminalHost : public Host {
   void draw_cell(int row, int column, const Cell& cell);
 
   std::string name_;
+  TerminalStage* stage_ = nullptr;  // null: the process's own terminal
   TimeKeys time_keys_;
   Pacer pacer_;
   // The wait ended for a change of timing (see WaitEnd::kTiming).
@@ -113,6 +122,7 @@ class TerminalHost : public Host {
   bool show_key_ = false;
   bool started_ = false;
   bool colors_ = false;
+  bool cursor_hides_ = true;  // the terminal can hide the cursor
   bool too_small_ = false;
   bool utf8_ = false;
   std::array<std::array<Cell, kColumns>, kRows> shown_{};
@@ -122,5 +132,7 @@ class TerminalHost : public Host {
 // Leaves the last screen in the terminal once curses has given it back: the debrief is what
 // the user came for.
 void leave_last_screen(const Console& console);
+// The same, written to `out` (the terminal type is the one curses was set up with).
+void leave_last_screen(const Console& console, std::FILE* out);
 
 }  // namespace console

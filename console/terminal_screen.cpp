@@ -30,6 +30,27 @@ void give_terminal_back() {
   endwin();
 }
 
+// NO_COLOR, set and not empty, asks programs for no colour of their own.
+bool colour_refused() {
+  const char* no_color = std::getenv("NO_COLOR");
+  return no_color != nullptr && *no_color != 0;
+}
+
+// Where a cursor that cannot be hidden reads as nothing: row 25, column 80, which the
+// programs and the notices leave blank, or else the last blank cell in normal colours.
+void park_cursor(const Screen& screen) {
+  for (int row = kRows; row >= 1; --row) {
+    for (int column = kColumns; column >= 1; --column) {
+      const Cell& cell = screen.cell(row, column);
+      if ((cell.ch == ' ' || cell.ch == 0) && !cell.reverse()) {
+        move(row - 1, column - 1);
+        return;
+      }
+    }
+  }
+  move(kRows - 1, kColumns - 1);
+}
+
 }  // namespace
 
 void TerminalHost::take_terminal(const Console& console) {
@@ -54,7 +75,7 @@ void TerminalHost::start(const Console& console) {
   set_escdelay(25);  // a lone Esc arrives quickly
   // The terminal type is looked up before curses takes the terminal: a refusal leaves the
   // terminal as it was (and a failed newterm would leave curses' memory behind).
-  const char* type = std::getenv("TERM");
+  const char* type = stage_ != nullptr ? stage_->type() : std::getenv("TERM");
   const auto refuse = [&](const char* why) {
     std::fprintf(stderr, "%s: cannot use the terminal type \"%s\" (TERM): %s\n", name_.c_str(),
                  type != nullptr ? type : "", why);
@@ -67,11 +88,17 @@ void TerminalHost::start(const Console& console) {
   if (address == nullptr || address == reinterpret_cast<char*>(-1)) {
     refuse("it cannot move the cursor");
   }
-  save_terminal_modes();
-  if (newterm(nullptr, stdout, stdin) == nullptr) refuse("it is not known here");
-  started_ = true;
-  save_reset_sequences();
-  set_terminal_taken(true);
+  if (stage_ != nullptr) {
+    if (newterm(type, stage_->output(), stage_->input()) == nullptr) refuse("it is not known here");
+    started_ = true;
+    resize_term(kRows, kColumns);  // a file has no size of its own
+  } else {
+    save_terminal_modes();
+    if (newterm(nullptr, stdout, stdin) == nullptr) refuse("it is not known here");
+    started_ = true;
+    save_reset_sequences();
+    set_terminal_taken(true);
+  }
   cbreak();  // Ctrl-C and Ctrl-Z still raise their signals
   noecho();
   nonl();  // Enter arrives as a carriage return
@@ -82,8 +109,11 @@ void TerminalHost::start(const Console& console) {
   // Every update is drawn whole: curses would otherwise look for typed keys during each one
   // and leave the rest of the screen for the next update whenever a key is waiting.
   typeahead(-1);
-  curs_set(0);
-  colors_ = has_colors();
+  // Without a way to hide it (TERM=vt100) the cursor is parked where it reads as nothing.
+  cursor_hides_ = curs_set(0) != ERR;
+  // Without colour (TERM=vt100, or NO_COLOR) the reverse cells use the terminal's own reverse
+  // video and the rest its own colours.
+  colors_ = has_colors() && !colour_refused();
   if (colors_) {
     start_color();
     // Normal cells use pair 0, light grey on black, which is also what curses returns to
@@ -202,12 +232,20 @@ void TerminalHost::present(const Console& console) {
   shown_valid_ = true;
   curs_set(reading_line_ ? 1 : 0);
   // A hidden cursor is left where the drawing ended instead of being moved back every update.
-  leaveok(stdscr, reading_line_ ? FALSE : TRUE);
-  move(screen.cursor_row() - 1, screen.cursor_column() - 1);
+  leaveok(stdscr, reading_line_ || !cursor_hides_ ? FALSE : TRUE);
+  if (reading_line_ || cursor_hides_) {
+    move(screen.cursor_row() - 1, screen.cursor_column() - 1);
+  } else {
+    park_cursor(screen);
+  }
   refresh();
 }
 
 void leave_last_screen(const Console& console) {
+  leave_last_screen(console, stdout);
+}
+
+void leave_last_screen(const Console& console, std::FILE* out) {
   const char* reverse_on = tigetstr(const_cast<char*>("rev"));
   const char* reverse_off = tigetstr(const_cast<char*>("sgr0"));
   const bool usable = reverse_on != nullptr && reverse_on != reinterpret_cast<char*>(-1) &&
@@ -216,8 +254,8 @@ void leave_last_screen(const Console& console) {
   const std::string dump =
       screen_dump(console.screen(), utf8, usable ? without_padding(reverse_on) : std::string(),
                   usable ? without_padding(reverse_off) : std::string());
-  std::fputs(dump.c_str(), stdout);
-  std::fflush(stdout);
+  std::fputs(dump.c_str(), out);
+  std::fflush(out);
 }
 
 void TerminalHost::replay_over(Console& console) {

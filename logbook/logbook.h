@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,23 @@ struct FlightEntry {
   // The digest of the recording's last screen, as its end record holds it: 16 lower-case
   // hexadecimal digits; "" when unknown (flights logged before logbook version 2).
   std::string recording_digest;
+  // Where the flight came from (logbook version 3; flights logged before have the defaults):
+  // "" flown from a start of its own, "practice" a practice approach, "taken over" taken over
+  // from a replay, "demo" a demonstration. For a flight taken from a recording, the digest of
+  // that recording's last screen (as recording_digest) and the cycle it was taken at.
+  std::string origin;
+  std::string origin_recording;              // 16 lower-case hexadecimal digits, "" when none
+  std::optional<std::int64_t> origin_cycle;  // 0 or more; absent when none
+
+  friend bool operator==(const FlightEntry&, const FlightEntry&) = default;
 };
+
+// Every word `ending` can hold, each kind of ending once, in the order of skyroute::Ending.
+// The logbook refuses any other (from version 3 a CHECK in the file does too).
+std::span<const std::string_view> ending_words() noexcept;
+
+// Every word `origin` can hold.
+inline constexpr std::string_view kOrigins[] = {"", "practice", "taken over", "demo"};
 
 // Outcome of an operation: ok, or one line saying what failed.
 struct [[nodiscard]] Result {
@@ -61,6 +78,17 @@ PathResult default_logbook_path() noexcept;
 // `id`, when given, receives the flight's number in the table (see recording_of_flight).
 Result add_flight(const std::filesystem::path& db_path, const FlightEntry& entry,
                   std::int64_t* id = nullptr) noexcept;
+
+struct [[nodiscard]] FlightRead {
+  FlightEntry entry;  // valid when error is empty
+  std::string error;  // empty when the flight was found
+  bool ok() const { return error.empty(); }
+};
+
+// The flight numbered id, as it was logged. Opens the database read-only, as printing does; a
+// logbook of an older version is read as it is, the columns it lacks reading as their defaults.
+// A missing logbook and an unknown number are each an error of one line.
+FlightRead read_flight(const std::filesystem::path& db_path, std::int64_t id) noexcept;
 
 // Prints the flights as a table of at most 80 columns, newest first; last_n limits it to the
 // most recent ones (it must be 1 or more). A missing logbook prints one line and is no error.

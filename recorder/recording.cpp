@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -113,10 +114,19 @@ void Writer::tick() {
 }
 
 void Writer::header(const std::string& version, const std::string& date, const std::string& time,
-                    int pace) {
+                    int pace, std::optional<int> utc_offset_min) {
   add(kMagic);
   add("version " + version);
-  add("start " + date + " " + time + " pace " + std::to_string(pace));
+  std::string start = "start " + date + " " + time + " pace " + std::to_string(pace);
+  // No zone is a day or more from UTC; the reader refuses such an offset, so none is written.
+  if (utc_offset_min && *utc_offset_min > -24 * 60 && *utc_offset_min < 24 * 60) {
+    const int minutes = std::abs(*utc_offset_min);
+    char offset[16];
+    std::snprintf(offset, sizeof offset, " utc %c%02d:%02d", *utc_offset_min < 0 ? '-' : '+',
+                  minutes / 60, minutes % 60);
+    start += offset;
+  }
+  add(start);
   flush();
 }
 
@@ -148,10 +158,19 @@ void Writer::rate(std::int64_t cycle, int rate) {
   add("r " + std::to_string(cycle) + " " + std::to_string(rate));
 }
 
-void Writer::end(std::int64_t cycle, std::string_view how, std::uint64_t digest) {
+void Writer::taken(std::int64_t cycle, std::uint64_t source) {
+  add("taken " + std::to_string(cycle) + " " + digest_text(source));
+  flush();
+}
+
+std::string digest_text(std::uint64_t digest) {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016" PRIx64, digest);
-  add("end " + std::to_string(cycle) + " " + std::string(how) + " " + hex);
+  return hex;
+}
+
+void Writer::end(std::int64_t cycle, std::string_view how, std::uint64_t digest) {
+  add("end " + std::to_string(cycle) + " " + std::string(how) + " " + digest_text(digest));
   flush();
 }
 
@@ -195,6 +214,17 @@ bool is_clock_text(const std::string& text) {
     if (text[i] < '0' || text[i] > '9') return false;
   }
   return (text[0] - '0') * 10 + (text[1] - '0') < 24 && text[3] < '6' && text[6] < '6';
+}
+
+// "+HH:MM" or "-HH:MM", at most a day: minutes east of UTC.
+bool parse_utc_offset(const std::string& text, int& minutes) {
+  std::int64_t hours = 0, rest = 0;
+  if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':' ||
+      !parse_number(text.substr(1, 2), hours, 23) || !parse_number(text.substr(4, 2), rest, 59)) {
+    return false;
+  }
+  minutes = static_cast<int>((text[0] == '-' ? -1 : 1) * (hours * 60 + rest));
+  return true;
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -298,6 +328,14 @@ bool parse_digest(const std::string& text, std::uint64_t& digest) {
   return true;
 }
 
+}  // namespace
+
+bool parse_digest_text(const std::string& text, std::uint64_t& digest) {
+  return parse_digest(text, digest);
+}
+
+namespace {
+
 bool is_rate(std::int64_t rate) {
   return rate == 1 || rate == 2 || rate == 4 || rate == 8 || rate == 16;
 }
@@ -350,6 +388,13 @@ std::optional<Recording> load(const std::filesystem::path& path, std::string& er
   bool over = false;     // the flight has ended: nothing may follow
   std::int64_t last_cycle = 0;
   int last_read = -1;
+  recording.digest = 14695981039346656037ull;
+  const auto hear = [&](const std::string& text) {
+    for (unsigned char c : text + '\n') {
+      recording.digest ^= c;
+      recording.digest *= 1099511628211ull;
+    }
+  };
   for (;;) {
     const LineReader::Result got = reader.next(line);
     ++number;
@@ -369,6 +414,7 @@ std::optional<Recording> load(const std::filesystem::path& path, std::string& er
     }
     // A last line without its line end was being written when the recorder stopped.
     if (got == LineReader::kCutOff) break;
+    hear(line);
     if (number == 1) {
       if (line != kMagic)
         return bad("not a flight recording of this format (\"" + std::string(kMagic) + "\")");
@@ -386,10 +432,13 @@ std::optional<Recording> load(const std::filesystem::path& path, std::string& er
     }
     if (number == 3) {
       std::int64_t pace = 0;
-      if (w.size() != 5 || w[0] != "start" || !is_date(w[1]) || !is_clock_text(w[2]) ||
-          w[3] != "pace" || !parse_number(w[4], pace, 60) || pace < 1) {
-        return bad("expected \"start YYYY-MM-DD HH:MM:SS pace N\"");
+      int offset = 0;
+      if ((w.size() != 5 && w.size() != 7) || w[0] != "start" || !is_date(w[1]) ||
+          !is_clock_text(w[2]) || w[3] != "pace" || !parse_number(w[4], pace, 60) || pace < 1 ||
+          (w.size() == 7 && (w[5] != "utc" || !parse_utc_offset(w[6], offset)))) {
+        return bad("expected \"start YYYY-MM-DD HH:MM:SS pace N [utc +HH:MM]\"");
       }
+      if (w.size() == 7) recording.utc_offset_min = offset;
       recording.date = w[1];
       recording.start_time = w[2];
       recording.pace = static_cast<int>(pace);
@@ -457,6 +506,11 @@ std::optional<Recording> load(const std::filesystem::path& path, std::string& er
       chained = w[2] == "chained";
       over = !chained;
       recording.complete = over;
+    } else if (kind == "taken") {
+      if (w.size() != 3 || !parse_digest(w[2], record.digest)) {
+        return bad("expected \"taken CYCLE DIGEST\"");
+      }
+      record.kind = Record::kTaken;
     } else {
       return bad("unknown record \"" + kind + "\"");
     }
@@ -479,7 +533,8 @@ std::optional<Recording> load(const std::filesystem::path& path, std::string& er
 std::size_t Replay::pending_index() const {
   std::size_t i = at_;
   while (i < recording_.records.size() && (recording_.records[i].kind == Record::kPause ||
-                                           recording_.records[i].kind == Record::kRate)) {
+                                           recording_.records[i].kind == Record::kRate ||
+                                           recording_.records[i].kind == Record::kTaken)) {
     ++i;
   }
   return i;
@@ -498,7 +553,7 @@ bool Replay::exhausted(std::int64_t cycle) const {
 
 std::string Replay::describe(const Record& record) const {
   static const char* const kNames[] = {"program start", "clock reading", "key", "typed line",
-                                       "pause",         "rate",          "end"};
+                                       "pause",         "rate",          "end", "takeover"};
   return std::string("the ") + kNames[record.kind] + " of cycle " + std::to_string(record.cycle) +
          " (line " + std::to_string(record.line_number) + ")";
 }

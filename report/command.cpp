@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cast/flight_cast.h"
 #include "console/printable.h"
 #include "logbook/logbook.h"
 #include "recorder/recording.h"
@@ -22,7 +23,46 @@ void say(const std::string& what) {
   std::fprintf(stderr, "skyroute: %s\n", console::printable(what).c_str());
 }
 
+// The asciicast is drawn whole before `out` is touched: a flight that does not replay leaves
+// what was there.
+int export_cast(const Command& options) {
+  const std::filesystem::path recording = options.export_recording;
+  const std::filesystem::path out = options.export_cast_path;
+  std::error_code ignored;
+  if (out != "-" && std::filesystem::equivalent(out, recording, ignored)) {
+    say(out.string() + " is the recording itself; name another file to write");
+    return 2;
+  }
+  std::string problem;
+  int status = 0;
+  if (!destination_of(out, problem, status)) {
+    say(problem);
+    return status;
+  }
+  cast::CastFailure failure;
+  const auto flight = cast::cast_flight(recording, options.cast_speed.value_or(1.0), failure);
+  if (!flight) {
+    say(failure.message);
+    return failure.exit_status;
+  }
+  status = write_export(
+      out,
+      [&](std::FILE* file) {
+        return std::fwrite(flight->text.data(), 1, flight->text.size(), file) ==
+                   flight->text.size() &&
+               std::fflush(file) == 0;
+      },
+      problem);
+  if (status != 0) {
+    say(problem);
+    return status;
+  }
+  if (!flight->complete) say(recording.string() + ": the recording ends here: it was cut short");
+  return 0;
+}
+
 int export_flight(const Command& options) {
+  if (!options.export_cast_path.empty()) return export_cast(options);
   const std::filesystem::path recording = options.export_recording;
   const bool csv = !options.export_csv_path.empty();
   const std::filesystem::path out = csv ? options.export_csv_path : options.export_gpx_path;
@@ -43,6 +83,11 @@ int export_flight(const Command& options) {
   if (!flight) {
     say(failure.message);
     return failure.exit_status();
+  }
+  // An empty track is no map of a flight; nothing is written, and a file that was there stays.
+  if (!csv && !has_track(*flight)) {
+    say(recording.string() + ": the flight never reached SKYROUTE: it has no track to write");
+    return 1;
   }
   status = write_export(
       out,

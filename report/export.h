@@ -19,8 +19,13 @@ namespace report {
 bool write_csv(const Flight& flight, std::FILE* out);
 
 // GPX 1.1: the VOR stations tuned in the cruise as waypoints, and the cruise as one track.
-// False when anything could not be written.
+// Times are UTC: the metadata's is the flight's start, each track point's the flight's date
+// with the clock of its cycle. False when anything could not be written.
 bool write_gpx(const Flight& flight, std::FILE* out);
+
+// Whether the flight has a cruise for write_gpx to draw: one that never reached SKYROUTE has
+// none, and its track would be empty.
+bool has_track(const Flight& flight);
 
 // A CSV field: as it is, or between double quotes with its quotes doubled when it holds a
 // comma, a quote, a CR or an LF.
@@ -33,8 +38,8 @@ std::string xml_text(std::string_view text);
 // Degrees east in [-180, 180) from the programs' degrees west.
 double east_longitude(double long_deg_w);
 
-// The throttle lever as the program's panel names it (MAX, CLIMB, IDLE, REV), else the
-// number of its position.
-std::string throttle_name(const Sample& sample);
+// The name of the throttle lever's position: MAX, CLIMB (DEPART's climb thrust), IDLE or REV
+// (SKYROUTE's reverse thrust); "" for the positions between, which have none.
+std::string_view throttle_label(const Sample& sample);
 
 }  // namespace report

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "depart/state.h"
 #include "report/export.h"
+#include "skyroute/core/state.h"
 #include "text/numbers.h"
 
 namespace report {
@@ -16,7 +18,7 @@ constexpr float kNoStationDme = 999.9f;  // the receiver's DME reading with noth
 constexpr std::string_view kHeader =
     "clock,program,cycle,phase,latitude_deg,longitude_deg,runway_distance_ft,"
     "centreline_offset_ft,altitude_ft,airspeed_kt,vertical_speed_fpm,heading_deg,pitch_deg,"
-    "throttle,flaps,wheels,fuel_lb,vor_mhz,radial_deg,vor_flag,dme_nm";
+    "throttle_pos,throttle_label,flaps,wheels,fuel_lb,vor_mhz,radial_deg,vor_flag,dme_nm";
 
 const char* up_down(bool down) {
   return down ? "DOWN" : "UP";
@@ -45,7 +47,8 @@ std::string row(const Sample& s) {
       text::fixed(s.vertical_speed_fpm, 1),
       text::fixed(s.heading_deg, 1),
       text::fixed(s.pitch_deg, 1),
-      throttle_name(s),
+      std::to_string(s.throttle),
+      std::string(throttle_label(s)),
       up_down(s.flaps_down),
       up_down(s.wheels_down),
       text::fixed(s.fuel_lb, 1),
@@ -79,13 +82,15 @@ double east_longitude(double long_deg_w) {
   return east;
 }
 
-std::string throttle_name(const Sample& s) {
-  // DEPART's lever has a climb thrust position at 4 and no reverse; SKYROUTE's goes on to 7.
-  if (s.throttle == 1) return "MAX";
-  if (s.throttle == 6) return "IDLE";
-  if (s.program == "depart" && s.throttle == 4) return "CLIMB";
-  if (s.program == "skyroute" && s.throttle == 7) return "REV";
-  return std::to_string(s.throttle);
+std::string_view throttle_label(const Sample& s) {
+  // DEPART's lever has a climb thrust position and no reverse; SKYROUTE's goes on to reverse.
+  const bool depart = s.program == "depart";
+  const float position = static_cast<float>(s.throttle);
+  if (position == (depart ? depart::kThrottleMax : skyroute::kThrottleMax)) return "MAX";
+  if (position == (depart ? depart::kThrottleIdle : skyroute::kThrottleIdle)) return "IDLE";
+  if (depart && position == depart::kThrottleClimb) return "CLIMB";
+  if (!depart && position == skyroute::kThrottleReverse) return "REV";
+  return "";
 }
 
 bool write_csv(const Flight& flight, std::FILE* out) {

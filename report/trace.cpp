@@ -167,6 +167,7 @@ std::optional<Flight> replay_flight(const std::filesystem::path& path, ReplayFai
   Flight flight;
   flight.date = recording->date;
   flight.start_time = recording->start_time;
+  flight.utc_offset_min = recording->utc_offset_min;
   flight.pace = recording->pace;
   std::string program = recording->records.front().text;
   recorder::Replay replay(std::move(*recording));

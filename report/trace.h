@@ -58,13 +58,16 @@ struct Landing {
 };
 
 struct Flight {
-  std::string date, start_time;  // when the recording began
+  std::string date, start_time;  // when the recording began, on the host's clock
   int pace = 1;
   std::vector<Sample> samples;           // every cycle of every program, in order
   bool complete = true;                  // false: the recording was cut short
   std::vector<std::string> last_screen;  // rows 1-24 of the last screen, without end blanks
   std::optional<float> station_mhz;      // the ILS station of the final approach, when captured
   std::optional<Landing> landing;        // when the aircraft touched down
+
+  // The host's local time less UTC at the start, in minutes, when the recording holds it.
+  std::optional<int> utc_offset_min;
 };
 
 // Why a recording gave no flight, and the exit status that tells a script so.

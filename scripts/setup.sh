@@ -26,7 +26,8 @@ system_python() {
 # What the test suite needs besides: GoogleTest, Google Benchmark for the short run of the
 # measurements, tmux for the real-terminal tests, groff and mandoc for the manual pages,
 # dpkg-dev and lintian for the Debian package, xmllint for the GPX schema, the locale sources
-# for a decimal-comma locale, pyte for terminal screens in Python. A test whose tool is
+# for a decimal-comma locale, pyte for terminal screens in Python, asciinema to read the
+# asciicasts, gpxpy to read the GPX exports as a map program would. A test whose tool is
 # missing fails: none is skipped for want of one.
 missing_test_packages() {
   local missing=()
@@ -43,6 +44,8 @@ missing_test_packages() {
   command -v xmllint >/dev/null 2>&1 || missing+=(libxml2-utils)
   [ -e /usr/share/i18n/locales/de_DE ] || missing+=(locales)
   "$(system_python)" -c 'import pyte' >/dev/null 2>&1 || missing+=(python3-pyte)
+  command -v asciinema >/dev/null 2>&1 || missing+=(asciinema)
+  "$(system_python)" -c 'import gpxpy' >/dev/null 2>&1 || missing+=(python3-gpxpy)
   echo "${missing[@]}"
 }
 

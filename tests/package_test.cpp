@@ -127,6 +127,24 @@ TEST_F(DebianPackage, NamesItsSectionVersionAndTheLibrariesItNeeds) {
   EXPECT_NE(field("Description"), "");
 }
 
+// The README's Install section tells what the package depends on: every package of the
+// Depends field, as dpkg-shlibdeps found it.
+TEST_F(DebianPackage, TheReadmeNamesEveryPackageItDependsOn) {
+  const std::string readme = read_file(std::string(AIRLINER_SOURCE_DIR) + "/README.md");
+  const std::size_t section = readme.find("\n## Install");
+  ASSERT_NE(section, std::string::npos) << "README.md has no Install section";
+  const std::string install = readme.substr(section);
+  std::istringstream depends(field("Depends"));
+  int packages = 0;
+  for (std::string entry; std::getline(depends, entry, ',');) {
+    const std::size_t start = entry.find_first_not_of(' ');
+    const std::string name = entry.substr(start, entry.find_first_of(" (", start) - start);
+    ++packages;
+    EXPECT_NE(install.find(name), std::string::npos) << name << " of Depends: " << field("Depends");
+  }
+  EXPECT_GT(packages, 0) << field("Depends");
+}
+
 TEST_F(DebianPackage, ProgramsRunFromWhereTheyAreUnpacked) {
   for (const auto& [program, built] :
        {std::pair{"depart", DEPART_EXECUTABLE}, std::pair{"skyroute", SKYROUTE_EXECUTABLE}}) {

@@ -195,6 +195,13 @@ std::string TmuxSession::pane_flags() {
   return flags;
 }
 
+std::string TmuxSession::cursor_position() {
+  std::istringstream at(tmux("display-message -p -t test '#{cursor_y} #{cursor_x}'"));
+  int row = -1, column = -1;
+  if (!(at >> row >> column)) return "(no pane)";
+  return std::to_string(row + 1) + "," + std::to_string(column + 1);
+}
+
 int TmuxSession::pane_pid() {
   return std::atoi(tmux("display-message -p -t test '#{pane_pid}'").c_str());
 }

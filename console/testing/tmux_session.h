@@ -42,6 +42,8 @@ class TmuxSession {
   // "cursor=0|1 alternate=0|1": whether the pane shows its cursor and uses the alternate
   // screen.
   std::string pane_flags();
+  // "ROW,COLUMN": where the pane's cursor is, counted from 1 as the programs count.
+  std::string cursor_position();
   // The process id of the pane's first process, which leads the session of the pane's
   // terminal; 0 when there is no pane.
   int pane_pid();

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "console/routines.h"
+#include "console/status_line.h"
 #include "console/testing/manual_host.h"
+#include "console/time_keys.h"
 
 namespace console {
 namespace {
@@ -139,6 +141,7 @@ class EndlessRecording : public ReplaySource {
   std::optional<std::string> line(std::int64_t) override { return "5"; }
   bool exhausted(std::int64_t) const override { return false; }
   std::string diverged(std::int64_t) override { return ""; }
+  std::string last_clock() const override { return "12:00:00"; }
 };
 
 // Time compression ends where the pilot must fly at the pace of the real clock: at the
@@ -162,6 +165,51 @@ TEST(ConsoleFlow, TimeFallsBackToX1WhereThePilotFliesButNotInAReplay) {
           << moment << (replaying ? ", in a replay" : ", flown");
     }
   }
+}
+
+// A status line that says what it is given and takes one key.
+class FixedLine : public StatusLine {
+ public:
+  FixedLine(std::string text, std::string key) : text_(std::move(text)), key_(std::move(key)) {}
+  std::string text(const Console&) override { return text_; }
+  bool key(Console&, const std::string& key) override {
+    if (key != key_) return false;
+    ++taken;
+    return true;
+  }
+  int taken = 0;
+
+ private:
+  std::string text_;
+  std::string key_;
+};
+
+TEST(StatusLines, TheTimeNoticeComesFirstAndTheFirstLineWithTextFollowsWithinTheRow) {
+  TestConsole t;
+  FixedLine silent("", "X"), coach("FLAPS DOWN", "H"), other("NEVER SHOWN", "T");
+  TimeKeys keys;
+  keys.add_status_line(&silent);
+  keys.add_status_line(&coach);
+  keys.add_status_line(&other);
+  EXPECT_EQ(keys.notice(t.console, FrontTime{}), "FLAPS DOWN");
+  EXPECT_EQ(keys.notice(t.console, FrontTime{true, 4}),
+            "PAUSED - P continues   TIME x4   FLAPS DOWN");
+  // Never into column 80: the terminal would scroll.
+  EXPECT_EQ(row_notice("TIME x2", std::string(100, 'A')).size(), 79u);
+}
+
+TEST(StatusLines, TheirKeysNeverReachTheProgramAndTheTimeKeysStayTheFrontEnds) {
+  TestConsole t;
+  FixedLine coach("", "H");
+  TimeKeys keys;
+  keys.add_status_line(&coach);
+  FrontTime time;
+  EXPECT_TRUE(keys.take(t.console, "H", time));
+  EXPECT_EQ(coach.taken, 1);
+  EXPECT_TRUE(keys.take(t.console, "+", time));
+  EXPECT_EQ(time.rate, 2);
+  EXPECT_FALSE(keys.take(t.console, "F", time));  // the program's
+  EXPECT_EQ(coach.taken, 1);
 }
 
 }  // namespace

@@ -203,7 +203,9 @@ TEST(CommandLine, HelpVersionAndBadOptions) {
     EXPECT_EQ(run.status, 0) << help;
     EXPECT_NE(run.output.find("-p, --pace=N"), std::string::npos) << help;
   }
-  EXPECT_EQ(run_demo("-V", "").output, "console_demo " AIRLINER_VERSION "\n");
+  // The version line first; the copyright follows (app/tests/version_and_help_test.cpp).
+  const std::string version = run_demo("-V", "").output;
+  EXPECT_EQ(version.substr(0, version.find('\n') + 1), "console_demo " AIRLINER_VERSION "\n");
   // The forms getopt_long takes, abbreviations included.
   for (const char* good : {"--headless --pace=4", "--headless --pace 4", "--headless -p4",
                            "--headless -p 4", "--head --pa=4 --st=12:00:00", "--headless -- "}) {

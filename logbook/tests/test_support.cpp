@@ -10,6 +10,25 @@
 #include <fstream>
 #include <sstream>
 
+namespace logbook {
+
+void PrintTo(const FlightEntry& e, std::ostream* out) {
+  const auto number = [](const std::optional<double>& value) {
+    return value ? std::to_string(*value) : std::string("none");
+  };
+  *out << "{date " << e.date << ", start_time " << e.start_time << ", programs " << e.programs
+       << ", ending " << e.ending << ", ending_heading " << e.ending_heading << ", station "
+       << e.station << ", touchdown " << number(e.touchdown_past_threshold_ft) << " "
+       << number(e.touchdown_off_centreline_ft) << " " << number(e.touchdown_vertical_speed_fpm)
+       << " " << number(e.touchdown_airspeed_kt) << ", flight_time_s " << e.flight_time_s
+       << ", fuel_used_lb " << e.fuel_used_lb << ", recording " << e.recording
+       << ", recording_digest " << e.recording_digest << ", origin \"" << e.origin
+       << "\", origin_recording " << e.origin_recording << ", origin_cycle "
+       << (e.origin_cycle ? std::to_string(*e.origin_cycle) : "none") << "}";
+}
+
+}  // namespace logbook
+
 namespace logbook::testing {
 
 TempDir::TempDir() {

@@ -5,10 +5,18 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "logbook/logbook.h"
+
+namespace logbook {
+
+// How a failing check shows a flight: every field, by name.
+void PrintTo(const FlightEntry& entry, std::ostream* out);
+
+}  // namespace logbook
 
 namespace logbook::testing {
 

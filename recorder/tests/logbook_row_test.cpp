@@ -162,7 +162,8 @@ TEST(LogbookRow, ARecordingOnAFullDiskCostsOnlyItself) {
       // What there is of the recording begins as the flight did.
       const std::string start = read_file(copy);
       if (start.find("\nstart ") != std::string::npos) {
-        EXPECT_NE(start.find("\nstart " + date + " " + start_time + " pace 5\n"), std::string::npos)
+        EXPECT_NE(start.find("\nstart " + date + " " + start_time + " pace 5 utc "),
+                  std::string::npos)
             << start.substr(0, 80);
       }
     }

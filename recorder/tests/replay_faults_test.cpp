@@ -352,6 +352,8 @@ TEST_F(ReplayFaults, ValuesTheRecorderNeverWritesAreMalformedAndShownSafely) {
       {magic + version + start + program + "r 1 3\n", ":6: a rate is"},
       {magic + version + start + program + "p 1 16\n", ":6: a pause begins"},
       {magic + version + start + program + "k 1 4142\n", ":6: not a key"},
+      {magic + version + start + program + "taken 1 DB699A5975E9652E\n", ":6: expected \"taken"},
+      {magic + version + start + program + "taken 1\n", ":6: expected a record kind"},
       {magic + version + start + program + "\x1b[2J\x1b]0;owned\x07 1 2\n",
        ":6: unknown record \"\\x1b[2J\\x1b]0;owned\\x07\""},
   };

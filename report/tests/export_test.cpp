@@ -10,12 +10,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "console/testing/decimal_comma_locale.h"
+#include "console/testing/headless_process.h"
+#include "console/testing/scoped_environment.h"
 #include "console/testing/temporary_folder.h"
+#include "recorder/recording.h"
 #include "report/trace.h"
 #include "skyroute/core/stations.h"
 
@@ -127,6 +133,25 @@ int xmllint_status(const std::filesystem::path& path) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The host's time zone for one scope, as TZ gives it (POSIX rules, so that no zone database is
+// needed), and put back after.
+class ScopedZone {
+ public:
+  explicit ScopedZone(const std::string& tz) {
+    tz_.emplace("TZ", tz);
+    tzset();
+  }
+  ~ScopedZone() {
+    tz_.reset();
+    tzset();
+  }
+  ScopedZone(const ScopedZone&) = delete;
+  ScopedZone& operator=(const ScopedZone&) = delete;
+
+ private:
+  std::optional<console::testing::ScopedEnvironment> tz_;
+};
+
 // A folder of the test's own for files handed to other programs.
 class TempFolder {
  public:
@@ -154,7 +179,7 @@ TEST(CsvExport, QuotesOnlyTheFieldsThatNeedIt) {
   for (const auto& c : cases) EXPECT_EQ(report::csv_field(c.text), c.field) << c.text;
 }
 
-TEST(CsvExport, OneRowOfTwentyOneFieldsPerSample) {
+TEST(CsvExport, OneRowOfTwentyTwoFieldsPerSample) {
   const report::Flight flight = replayed("station_115_5");
   ASSERT_FALSE(flight.samples.empty());
   const std::vector<Row> rows = csv_rows(written(report::write_csv, flight));
@@ -172,7 +197,8 @@ TEST(CsvExport, OneRowOfTwentyOneFieldsPerSample) {
                           "vertical_speed_fpm",
                           "heading_deg",
                           "pitch_deg",
-                          "throttle",
+                          "throttle_pos",
+                          "throttle_label",
                           "flaps",
                           "wheels",
                           "fuel_lb",
@@ -183,7 +209,7 @@ TEST(CsvExport, OneRowOfTwentyOneFieldsPerSample) {
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const Row& row = rows[i];
     const report::Sample& s = flight.samples[i - 1];
-    ASSERT_EQ(row.size(), 21u) << "row " << i;
+    ASSERT_EQ(row.size(), 22u) << "row " << i;
     EXPECT_EQ(row[1], s.program) << "row " << i;
     EXPECT_EQ(row[2], std::to_string(s.cycle)) << "row " << i;
     EXPECT_EQ(row[3], report::phase_name(s.phase)) << "row " << i;
@@ -192,11 +218,14 @@ TEST(CsvExport, OneRowOfTwentyOneFieldsPerSample) {
         s.phase == report::Phase::kFinalApproach || s.phase == report::Phase::kRollOut;
     EXPECT_EQ(!row[4].empty() && !row[5].empty(), cruise) << "row " << i;
     EXPECT_EQ(!row[6].empty() && !row[7].empty(), runway) << "row " << i;
-    EXPECT_EQ(row[17].empty(), s.vor_freq_mhz == 0) << "row " << i;
+    EXPECT_EQ(row[13], std::to_string(s.throttle)) << "row " << i;
+    EXPECT_EQ(row[14], report::throttle_label(s)) << "row " << i;
+    EXPECT_EQ(row[15], s.flaps_down ? "DOWN" : "UP") << "row " << i;
+    EXPECT_EQ(row[18].empty(), s.vor_freq_mhz == 0) << "row " << i;
     if (s.vor_freq_mhz == 0 || std::fabs(s.dme_nm - 999.9f) < 0.01f) {
-      EXPECT_EQ(row[20], "") << "row " << i;
+      EXPECT_EQ(row[21], "") << "row " << i;
     } else {
-      EXPECT_NEAR(number(row[20]), s.dme_nm, 0.05) << "row " << i;
+      EXPECT_NEAR(number(row[21]), s.dme_nm, 0.05) << "row " << i;
     }
     if (cruise) {
       EXPECT_NEAR(number(row[4]), s.lat_deg, 0.000005) << "row " << i;
@@ -230,6 +259,57 @@ TEST(CsvExport, LastAirborneRowMeetsTheTouchdown) {
   }
 }
 
+// The lever's position is a number in every row, whatever the program calls it; its name is
+// a column of its own, empty between the named positions.
+TEST(CsvExport, ThrottlePositionIsANumberAndItsNameAColumnOfItsOwn) {
+  const struct {
+    const char* program;
+    int position;
+    const char* label;
+  } cases[] = {
+      {"depart", 1, "MAX"}, {"depart", 4, "CLIMB"},  {"depart", 6, "IDLE"},
+      {"depart", 5, ""},    {"skyroute", 1, "MAX"},  {"skyroute", 2, ""},
+      {"skyroute", 4, ""},  {"skyroute", 6, "IDLE"}, {"skyroute", 7, "REV"},
+  };
+  for (const auto& c : cases) {
+    report::Flight flight;
+    report::Sample& s = flight.samples.emplace_back();
+    s.program = c.program;
+    s.clock = "08:00:00";
+    s.throttle = c.position;
+    const std::vector<Row> rows = csv_rows(written(report::write_csv, flight));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][13], std::to_string(c.position)) << c.program << " " << c.position;
+    EXPECT_EQ(rows[1][14], c.label) << c.program << " " << c.position;
+  }
+  // A whole flight: every named position is flown, and each row's position reads as a number.
+  std::set<std::string> labels;
+  for (const char* name : kReferenceFlights) {
+    const std::vector<Row> rows = csv_rows(written(report::write_csv, replayed(name)));
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      const double position = number(rows[i][13]);
+      EXPECT_TRUE(position >= 1 && position <= 7 && position == std::floor(position)) << i;
+      labels.insert(rows[i][14]);
+    }
+  }
+  EXPECT_EQ(labels, (std::set<std::string>{"MAX", "CLIMB", "IDLE", "REV", ""}));
+}
+
+// The README's table of the CSV's columns has a row for each, in the header's order.
+TEST(CsvExport, TheReadmeDocumentsEveryColumn) {
+  const std::vector<Row> rows = csv_rows(written(report::write_csv, report::Flight{}));
+  ASSERT_EQ(rows.size(), 1u);
+  std::ifstream in(std::string(FLIGHTS_DIR) + "/../README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t after = readme.find("`skyroute --export-csv=OUT RECORDING` writes");
+  ASSERT_NE(after, std::string::npos);
+  for (const std::string& column : rows[0]) {
+    const std::size_t at = readme.find("\n| `" + column + "` | ", after);
+    EXPECT_NE(at, std::string::npos) << column << " is not in the README's table, or out of order";
+    if (at != std::string::npos) after = at;
+  }
+}
+
 TEST(ExportNumbers, EastLongitude) {
   const struct {
     double west, east;
@@ -239,8 +319,9 @@ TEST(ExportNumbers, EastLongitude) {
 
 TEST(GpxExport, CruiseFromTheStartToTheCapture) {
   const report::Flight flight = replayed("station_115_5");
+  const ScopedZone zone("UTC0");
   const std::string gpx = written(report::write_gpx, flight);
-  EXPECT_NE(gpx.find("<metadata><time>2026-12-13T05:48:18</time></metadata>"), std::string::npos);
+  EXPECT_NE(gpx.find("<metadata><time>2026-12-13T05:48:18Z</time></metadata>"), std::string::npos);
 
   const std::vector<Point> track = points(gpx, "trkpt");
   ASSERT_GE(track.size(), 2u);
@@ -284,6 +365,233 @@ TEST(GpxExport, ValidAgainstTheSchema) {
                                                 "<trkpt ", std::regex_constants::format_first_only);
   ASSERT_NE(broken, gpx);
   EXPECT_NE(xmllint_status(folder.file("broken.gpx", broken)), 0);
+}
+
+// Every <time> of a GPX text, the metadata's first.
+std::vector<std::string> times_of(const std::string& gpx) {
+  std::vector<std::string> found;
+  const std::regex pattern("<time>([^<]*)</time>");
+  for (std::sregex_iterator it(gpx.begin(), gpx.end(), pattern), end; it != end; ++it) {
+    found.push_back((*it)[1]);
+  }
+  return found;
+}
+
+// A cruise of four seconds over local midnight, after a DEPART sample (not in the track) and
+// with a repeated cycle (no point of its own).
+report::Flight cruise_over_midnight(const std::string& date, std::optional<int> utc_offset_min) {
+  report::Flight flight;
+  flight.date = date;
+  flight.start_time = "23:59:58";
+  flight.utc_offset_min = utc_offset_min;
+  report::Sample& roll = flight.samples.emplace_back();
+  roll.program = "depart";
+  roll.clock = "07:59:00";
+  roll.phase = report::Phase::kTakeoffRoll;
+  const char* const clocks[] = {"23:59:58", "23:59:59", "23:59:59", "00:00:00", "00:00:01"};
+  double lat = 40;
+  for (const char* clock : clocks) {
+    report::Sample& s = flight.samples.emplace_back();
+    s.program = "skyroute";
+    s.phase = report::Phase::kCruise;
+    s.clock = clock;
+    if (s.clock != flight.samples[flight.samples.size() - 2].clock) lat += 0.01;
+    s.lat_deg = lat;
+    s.long_deg_w = 75;
+  }
+  return flight;
+}
+
+// The start and each point in UTC: the recorded offset when the recording holds one, else the
+// host's zone rules for the flight's date; the date runs on at the clock's midnight.
+TEST(GpxExport, TimesAreUtcFromTheStartAndEachCycle) {
+  constexpr const char* kUsEastern = "EST5EDT,M3.2.0,M11.1.0";
+  const struct {
+    const char* date;
+    std::optional<int> offset;
+    const char* zone;
+    std::vector<std::string> times;  // the start, then the points
+  } cases[] = {
+      {"2026-12-31",
+       330,
+       "UTC0",
+       {"2026-12-31T18:29:58Z", "2026-12-31T18:29:58Z", "2026-12-31T18:29:59Z",
+        "2026-12-31T18:30:00Z", "2026-12-31T18:30:01Z"}},
+      {"2026-12-31",
+       -240,
+       kUsEastern,
+       {"2027-01-01T03:59:58Z", "2027-01-01T03:59:58Z", "2027-01-01T03:59:59Z",
+        "2027-01-01T04:00:00Z", "2027-01-01T04:00:01Z"}},
+      {"2028-02-28",
+       std::nullopt,
+       kUsEastern,
+       {"2028-02-29T04:59:58Z", "2028-02-29T04:59:58Z", "2028-02-29T04:59:59Z",
+        "2028-02-29T05:00:00Z", "2028-02-29T05:00:01Z"}},
+      {"2026-07-01",
+       std::nullopt,
+       kUsEastern,
+       {"2026-07-02T03:59:58Z", "2026-07-02T03:59:58Z", "2026-07-02T03:59:59Z",
+        "2026-07-02T04:00:00Z", "2026-07-02T04:00:01Z"}},
+      {"2026-12-13",
+       std::nullopt,
+       "UTC0",
+       {"2026-12-13T23:59:58Z", "2026-12-13T23:59:58Z", "2026-12-13T23:59:59Z",
+        "2026-12-14T00:00:00Z", "2026-12-14T00:00:01Z"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.date) + " in " + c.zone);
+    const ScopedZone zone(c.zone);
+    const std::string gpx = written(report::write_gpx, cruise_over_midnight(c.date, c.offset));
+    EXPECT_EQ(times_of(gpx), c.times) << gpx;
+    EXPECT_EQ(points(gpx, "trkpt").size(), 4u);
+  }
+}
+
+// The recorder writes the host's offset from UTC on the start line, and the export reads it
+// back; a recording without one is still read, and a malformed one is refused.
+TEST(GpxExport, TheStartLineCarriesTheOffsetFromUtc) {
+  const TempFolder folder;
+  for (const std::optional<int> offset : {std::optional<int>(-90), std::optional<int>(345),
+                                          std::optional<int>(0), std::optional<int>()}) {
+    const std::filesystem::path path = folder.file("written.flight.txt", "");
+    std::filesystem::remove(path);
+    std::string error;
+    {
+      auto writer = recorder::Writer::open(path, false, error);
+      ASSERT_NE(writer, nullptr) << error;
+      writer->header("0.1.0", "2026-12-13", "10:00:00", 1, offset);
+      writer->program("depart");
+      writer->end(0, "ended", 1);
+    }
+    std::ifstream in(path);
+    std::string line;
+    for (int i = 0; i < 3; ++i) std::getline(in, line);
+    const auto loaded = recorder::load(path, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->utc_offset_min, offset) << line;
+    EXPECT_EQ(line.substr(0, 32), "start 2026-12-13 10:00:00 pace 1");
+  }
+
+  std::ifstream in(std::string(REPORT_FIXTURES) + "/station_115_5.flight.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string start = "start 2026-12-13 05:48:18 pace 5";
+  ASSERT_NE(text.find(start + "\n"), std::string::npos);
+  const auto with_start = [&](const std::string& line) {
+    std::string edited = text;
+    edited.replace(edited.find(start), start.size(), line);
+    return folder.file("edited.flight.txt", edited);
+  };
+  report::ReplayFailure failure;
+  const auto flight = report::replay_flight(with_start(start + " utc +05:30"), failure);
+  ASSERT_TRUE(flight) << failure.message;
+  EXPECT_EQ(flight->utc_offset_min, 330);
+  const ScopedZone zone("EST5EDT,M3.2.0,M11.1.0");
+  EXPECT_EQ(times_of(written(report::write_gpx, *flight)).front(), "2026-12-13T00:18:18Z");
+
+  for (const char* bad : {" utc +5:30", " utc +24:00", " utc 05:30", " utc +05:60", " utc",
+                          " zone +05:30", " utc +05:30 x"}) {
+    std::string error;
+    EXPECT_FALSE(recorder::load(with_start(start + bad), error)) << bad;
+    EXPECT_NE(error.find(":3: expected \"start"), std::string::npos) << error;
+  }
+}
+
+// Python's gpxpy, a reader that is not ours, finds the duration and the mean ground speed that
+// the CSV's clock and positions give, within 1 %.
+TEST(GpxExport, ARealReaderFindsTheDurationAndSpeedOfTheCsv) {
+  const std::string python =
+      std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  const TempFolder folder;
+  const std::filesystem::path reader = folder.file("read_gpx.py",
+                                                   "import sys, gpxpy\n"
+                                                   "gpx = gpxpy.parse(open(sys.argv[1]))\n"
+                                                   "print(gpx.get_duration() or 0, "
+                                                   "gpx.length_2d(), gpx.time.isoformat())\n");
+  ASSERT_EQ(std::system((python + " -c 'import gpxpy' 2>/dev/null").c_str()), 0)
+      << "python3-gpxpy is not installed (scripts/setup.sh installs it)";
+  const ScopedZone zone("UTC0");
+  for (const char* name : kReferenceFlights) {
+    SCOPED_TRACE(name);
+    const report::Flight flight = replayed(name);
+    const std::filesystem::path gpx = folder.file("flight.gpx", written(report::write_gpx, flight));
+    const std::vector<Row> rows = csv_rows(written(report::write_csv, flight));
+
+    // From the CSV: the cruise's time by its clock, and its length along the positions.
+    double csv_seconds = 0, csv_metres = 0;
+    const Row* last = nullptr;
+    for (const Row& row : rows) {
+      if (row[3] != "cruise") continue;
+      if (last != nullptr) {
+        const auto seconds = [](const std::string& clock) {
+          return std::stoi(clock.substr(0, 2)) * 3600 + std::stoi(clock.substr(3, 2)) * 60 +
+                 std::stoi(clock.substr(6, 2));
+        };
+        csv_seconds += (seconds(row[0]) - seconds((*last)[0]) + 86400) % 86400;
+        // Great circle on a sphere of the Earth's mean radius.
+        const double to_rad = M_PI / 180, lat0 = number((*last)[4]) * to_rad,
+                     lat1 = number(row[4]) * to_rad;
+        const double dlat = lat1 - lat0, dlon = (number(row[5]) - number((*last)[5])) * to_rad;
+        const double a = std::pow(std::sin(dlat / 2), 2) +
+                         std::cos(lat0) * std::cos(lat1) * std::pow(std::sin(dlon / 2), 2);
+        csv_metres += 2 * 6371000 * std::asin(std::sqrt(a));
+      }
+      last = &row;
+    }
+    ASSERT_GT(csv_seconds, 60);
+
+    FILE* pipe = popen((python + " '" + reader.string() + "' '" + gpx.string() + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    ASSERT_EQ(pclose(pipe), 0) << line;
+    ASSERT_TRUE(read);
+    double seconds = 0, metres = 0;
+    char start[64] = {};
+    ASSERT_EQ(std::sscanf(line, "%lf %lf %63s", &seconds, &metres, start), 3) << line;
+    EXPECT_EQ(std::string(start), flight.date + "T" + flight.start_time + "+00:00");
+    EXPECT_NEAR(seconds, csv_seconds, csv_seconds * 0.01) << line;
+    EXPECT_NEAR(metres / seconds, csv_metres / csv_seconds, csv_metres / csv_seconds * 0.01)
+        << line;
+  }
+}
+
+// A flight that never reached SKYROUTE has no track: the export says so in one line, exits 1
+// and writes nothing, leaving a file that was there as it was. Its CSV is written.
+TEST(GpxExport, AFlightThatNeverReachedSkyrouteIsRefusedWritingNothing) {
+  const console::testing::TemporaryFolder folder("airliner-export");
+  const console::testing::ScopedEnvironment data("XDG_DATA_HOME", (folder / "data").string());
+  const std::filesystem::path recording = folder / "takeoff.flight.txt";
+  // Full thrust with the drift left alone: off the runway, still in DEPART.
+  const auto flown =
+      console::testing::run_batch(DEPART_EXECUTABLE, {"--headless", "--record", recording.string()},
+                                  "key B\nkey F\nrun 300\nstatus\n");
+  ASSERT_NE(flown.output.find("program=DEPART ended=1"), std::string::npos) << flown.output;
+
+  const std::filesystem::path out = folder / "takeoff.gpx";
+  for (const bool existed : {false, true}) {
+    if (existed) std::ofstream(out) << "an earlier export\n";
+    const auto run = console::testing::run_batch(SKYROUTE_EXECUTABLE,
+                                                 {"--export-gpx", out.string(), recording.string()},
+                                                 "", console::testing::Stderr::kMerged);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "skyroute: " + recording.string() +
+                              ": the flight never reached SKYROUTE: it has no track to write\n");
+    EXPECT_EQ(std::filesystem::exists(out), existed);
+    if (existed) {
+      std::ifstream in(out);
+      std::string kept;
+      std::getline(in, kept);
+      EXPECT_EQ(kept, "an earlier export");
+    }
+  }
+  const auto to_stdout =
+      console::testing::run_batch(SKYROUTE_EXECUTABLE, {"--export-gpx=-", recording.string()}, "");
+  EXPECT_EQ(to_stdout.status, 1);
+  EXPECT_EQ(to_stdout.output, "");
+  const auto csv =
+      console::testing::run_batch(SKYROUTE_EXECUTABLE, {"--export-csv=-", recording.string()}, "");
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.output.rfind("clock,program,", 0), 0u);
 }
 
 // A locale with a decimal comma must not reach either file.
