@@ -91,7 +91,7 @@ TEST(TerminalPace, AKeyShowsWithoutWaitingForTheCycles) {
   ASSERT_NE(row, 0) << pane;
   ASSERT_LT(row, 7) << "the throttle starts at IDLE:\n" << pane;
   // Several keys, each at a different point of the cycle: right after a cycle has drawn its
-  // clock (after a key the cycles it took up are skipped: wait for the next one), then a
+  // clock (the next one after a key's two cycles comes a period after them), then a
   // tenth, a half, seven tenths of the period later. The key's cycle and the next one run at
   // once, within the same second; had they waited for their periods, the effect would come
   // two seconds later.

@@ -69,8 +69,8 @@ TEST(TerminalRecording, AFlightKilledAfterASecondWithoutKeysReplaysToWithinASeco
     tmux.send_keys(key);
     ASSERT_TRUE(tmux.wait_for([&] { return tmux.capture() != before; })) << key;
   }
-  // A key's cycle and the next run at once, and the cycles after them keep to the pace: the
-  // ones they were taken from are skipped. Then no key for some seconds, until the clock has
+  // A key's cycle and the next run at once, and the cycles after them come a period apart
+  // from there. Then no key for some seconds, until the clock has
   // gone up one second at a time three times (so cycles come one a second again), and at
   // once after the third: the program is stopped right after a cycle, so that the screen
   // shows the last moment it flew, and killed.
