@@ -20,8 +20,8 @@ namespace app {
 namespace {
 
 // The capabilities' options, in the order --help lists them.
-const OptionGroup* const kGroups[] = {&kChartOptions, &kRecorderOptions, &kLogbookOptions,
-                                      &kReportOptions};
+const OptionGroup* const kGroups[] = {&kChartOptions,  &kRecorderOptions, &kLogbookOptions,
+                                      &kReportOptions, &kPracticeOptions, &kDemoOptions};
 
 bool offered(const OptionGroup& group, const Program& program) {
   return group.offered == nullptr || group.offered(program);
@@ -191,6 +191,8 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
   for (const auto& check : {check_report_options, check_recorder_options}) {
     if (const std::string why = check(options); !why.empty()) return bad(why);
   }
+  const std::string why = resolve_shipped_flight(options, argc > 0 ? argv[0] : "");
+  if (!why.empty()) return bad(why);
   return -1;
 }
 
