@@ -37,6 +37,25 @@ const LongOption kRecorderLongOptions[] = {
        }
        return std::string();
      }},
+    // How a hand-over passes on where a taken-over flight came from; not listed.
+    {"origin-continue", required_argument,
+     [](Options& options, const std::string&, const char* value) {
+       options.recording.origin_continue = recorder::parse_origin(value);
+       if (!options.recording.origin_continue) {
+         return "option '--origin-continue' needs CYCLE,KIND,RECORDING, not '" +
+                std::string(value) + "'";
+       }
+       return std::string();
+     }},
+    {"take-at", required_argument,
+     [](Options& options, const std::string&, const char* value) {
+       options.recording.take_at = recorder::parse_take_at(value);
+       if (!options.recording.take_at) {
+         return "option '--take-at' needs 'end', a cycle (1 or more) or PROGRAM:CYCLE, not '" +
+                std::string(value) + "'";
+       }
+       return std::string();
+     }},
     {"replay", required_argument,
      [](Options& options, const std::string&, const char* value) {
        if (*value == 0) return std::string("option '--replay' needs a file name");
@@ -52,7 +71,10 @@ const OptionGroup kRecorderOptions{
     "      --record=FILE      record the flight to FILE (in a terminal flights are\n"
     "                         recorded anyway, in $XDG_DATA_HOME/airliner/flights/)\n"
     "      --no-record        do not record the flight\n"
-    "      --replay=FILE      show a recorded flight (with --headless: check it)\n",
+    "      --replay=FILE      show a recorded flight (with --headless: check it); T takes\n"
+    "                         the controls, and the flight goes on as a new one\n"
+    "      --take-at=WHERE    take the controls of the replay at a cycle (N, or\n"
+    "                         depart:N, skyroute:N) or where the recording ends (end)\n",
 };
 
 std::string check_recorder_options(const Options& options) {
@@ -63,8 +85,11 @@ std::string check_recorder_options(const Options& options) {
   if (!recording.record_path.empty() && recording.no_record) {
     return "options '--record' and '--no-record' exclude each other";
   }
-  if (!recording.replay_path.empty() && !recording.record_path.empty()) {
-    return "a replay is not recorded: options '--replay' and '--record' exclude each other";
+  if (recording.take_at && recording.replay_path.empty()) {
+    return "option '--take-at' goes with '--replay'";
+  }
+  if (recording.origin_continue && recording.record_continue_path.empty()) {
+    return "option '--origin-continue' goes with '--record-continue'";
   }
   return "";
 }

@@ -72,11 +72,18 @@ float Console::input_line(std::string_view prompt) {
       const auto typed = replay_->line(cycles_);
       if (!typed) {
         check_replay();
-        host_->replay_diverged(
-            *this, "the recording has no line for the prompt of cycle " + std::to_string(cycles_));
+        // Cut short at the prompt: the pilot types the line when the controls pass here.
+        if (take_requested_) take_controls(cycles_);
+        if (replay_ != nullptr) {
+          host_->replay_diverged(*this, "the recording has no line for the prompt of cycle " +
+                                            std::to_string(cycles_));
+        }
       }
-      for (char c : typed.value_or("")) edit_line(line, std::string(1, c));
-    } else {
+      if (typed) {
+        for (char c : *typed) edit_line(line, std::string(1, c));
+      }
+    }
+    if (replay_ == nullptr) {
       // What is recorded so far is on disk before the program waits for the pilot.
       if (journal_ != nullptr) journal_->write_out();
       line = host_->read_line(*this);
@@ -159,6 +166,10 @@ void Console::end_program() {
 void Console::begin_cycle() {
   check_running(*this, "begin_cycle");
   if (replay_ != nullptr) check_replay();
+  // The controls pass before the cycle's wait, so that the front end paces it as its own.
+  if (can_take_controls() && (take_requested_ || takeover_->due(program_name_, cycles_ + 1))) {
+    take_controls(cycles_ + 1);
+  }
   host_->wait_cycle(*this);
   ++cycles_;
   clock_reads_ = 0;
@@ -166,9 +177,28 @@ void Console::begin_cycle() {
 }
 
 void Console::check_replay() {
-  if (replay_->exhausted(cycles_)) host_->replay_over(*this);
+  if (replay_->exhausted(cycles_)) {
+    // A recording cut short: the pilot flies on from where it runs out, or the replay stops.
+    if (can_take_controls() && takeover_->at_end()) take_requested_ = true;
+    if (!take_requested_) host_->replay_over(*this);
+    if (take_requested_ || replay_ == nullptr) return;
+  }
   const std::string why = replay_->diverged(cycles_);
   if (!why.empty()) host_->replay_diverged(*this, why);
+}
+
+void Console::take_controls(std::int64_t first_cycle) {
+  const std::string clock = replay_->last_clock();
+  JournalSink* journal = takeover_->take(program_name_, first_cycle);
+  replay_ = nullptr;
+  take_requested_ = false;
+  journal_ = journal;
+  // The clock goes on from the recording's last reading, which the journal has heard already.
+  set_clock(clock);
+  last_clock_ = clock;
+  keys_.clear();
+  host_->normal_time();
+  host_->controls_taken(*this);
 }
 
 void Console::pause_passes(float passes) {

@@ -36,6 +36,9 @@ class Host {
   // A replay no longer follows its recording (`why`, one line): the front end stops it and
   // ends the process with status 1 (the default says why on standard error and exits).
   virtual void replay_diverged(Console& console, const std::string& why);
+  // The controls have been taken from a replay (see journal.h, Takeover): from this cycle on
+  // the front end answers as in a flight of its own.
+  virtual void controls_taken(Console& console) { (void)console; }
 };
 
 // How a program run finished.
@@ -109,6 +112,13 @@ class Console {
   void set_replay(ReplaySource* replay) { replay_ = replay; }
   bool replaying() const { return replay_ != nullptr; }
 
+  // Taking the controls from a replay (see journal.h, Takeover; null: a replay cannot be
+  // taken over). take_controls_next_cycle asks for them at the start of the next cycle.
+  void set_takeover(Takeover* takeover) { takeover_ = takeover; }
+  bool can_take_controls() const { return replay_ != nullptr && takeover_ != nullptr; }
+  void take_controls_next_cycle() { take_requested_ = can_take_controls(); }
+  bool take_requested() const { return take_requested_; }
+
   const Screen& screen() const { return screen_; }
   Screen& screen() { return screen_; }
   KeyQueue& keys() { return keys_; }
@@ -121,6 +131,9 @@ class Console {
   // In a replay: stops the flight through the front end when the recording has run out or
   // the flight no longer follows it (neither returns).
   void check_replay();
+  // The replay hands the controls to the front end: `first_cycle` is the first one flown (the
+  // next as a cycle begins, the present one at a prompt the recording has no line for).
+  void take_controls(std::int64_t first_cycle);
 
   Host* host_;
   Screen screen_;
@@ -134,6 +147,8 @@ class Console {
   std::int64_t cycles_ = 0;
   JournalSink* journal_ = nullptr;
   ReplaySource* replay_ = nullptr;
+  Takeover* takeover_ = nullptr;
+  bool take_requested_ = false;
   std::string last_clock_;  // the last reading reported to the journal
   int clock_reads_ = 0;     // clock readings so far in this cycle
 };

@@ -114,15 +114,24 @@ std::string HeadlessHost::read_line(Console& console) {
 }
 
 void HeadlessHost::serve_until_quit(Console& console) {
-  while (serve_one(console)) {
+  while (serve_one(console) && !console.take_requested()) {
   }
 }
 
 void HeadlessHost::replay_over(Console& console) {
   free_running_ = false;
   std::fprintf(stderr, "%s: the recording ends here: it was cut short\n", name_.c_str());
+  may_take_ = console.can_take_controls();
   serve_until_quit(console);
+  may_take_ = false;
+  // "take": the driver flies on from the recording's end.
+  if (console.take_requested()) return;
   std::exit(finish());
+}
+
+void HeadlessHost::controls_taken(Console& console) {
+  (void)console;
+  free_running_ = false;
 }
 
 void HeadlessHost::replay_diverged(Console& console, const std::string& why) {
@@ -259,6 +268,13 @@ bool HeadlessHost::serve_one(Console& console) {
       advance(nanos);  // the time passes while the prompt waits for typing (always at x1)
     } else {
       budget_ns_ += nanos * time_.rate;
+    }
+  } else if (command == "take" && !has_argument) {
+    // Where a replay stopped because its recording ran out, the driver may fly on from there.
+    if (!may_take_) {
+      out_ << "error: take: no replay waits to be taken over\n";
+    } else {
+      console.take_controls_next_cycle();
     }
   } else if (command == "screen" && !has_argument) {
     out_ << screen_text(shown_screen(console)) << ".\n";

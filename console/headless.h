@@ -39,6 +39,8 @@ class HeadlessHost : public Host {
   void normal_time() override { time_.rate = 1; }
   void replay_over(Console& console) override;
   void replay_diverged(Console& console, const std::string& why) override;
+  // The driver flies on from here: the commands are read again.
+  void controls_taken(Console& console) override;
   // A replay runs as fast as it can: every wait passes at once, no command is read.
   void set_free_running(bool free) { free_running_ = free; }
   // Where F1 and ? find the help pages of the program that runs (null: no help).
@@ -46,7 +48,8 @@ class HeadlessHost : public Host {
   // A status line for row 25 (see status_line.h); it must outlive the host.
   void add_status_line(StatusLine* line) { time_keys_.add_status_line(line); }
 
-  // Serves commands after the program has ended, until "quit" or the end of the input.
+  // Serves commands after the program has ended, until "quit" or the end of the input (or,
+  // where a replay has stopped, until "take" takes its controls).
   void serve_until_quit(Console& console);
   // Flushes the answers: 0 when all of them were written, else 1 after one line on standard
   // error (a full disk, a closed standard output).
@@ -76,6 +79,7 @@ class HeadlessHost : public Host {
   bool in_granted_cycle_ = false;  // the present cycle came from "cycles": its pauses are free
   bool waiting_ = false;           // stopped at a typed-input prompt with no line
   bool free_running_ = false;
+  bool may_take_ = false;  // a replay cut short has stopped: "take" flies on from there
   // The help, and P and the rate keys. While the help is open or the flight paused no cycle
   // runs and the virtual clock stands still. Time compression: `run S` grants S x rate
   // seconds of program time. Every cycle still spends one period of program time, so the

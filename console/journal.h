@@ -3,7 +3,9 @@
 // the typed lines. Everything else in a flight follows from these (the random numbers come
 // from the clock), so a recording of them replays the flight exactly. The console reports the
 // reads to a JournalSink (the flight recorder) and, in a replay, takes them from a
-// ReplaySource instead of the front end.
+// ReplaySource instead of the front end. A replay may hand the controls to the pilot at the
+// start of any cycle (Takeover): from then on the front end answers, and the flight is
+// recorded as a flight of its own.
 
 #include <cstdint>
 #include <optional>
@@ -59,6 +61,29 @@ class ReplaySource {
   // reading, a flight that runs past its recorded end, a recording whose clock has stopped).
   // A flight that has left its recording would otherwise run on for ever.
   virtual std::string diverged(std::int64_t cycle) = 0;
+  // The last clock text a read was answered with ("00:00:00" before the first).
+  virtual std::string last_clock() const = 0;
+};
+
+// Taking the controls from a replay. At the start of a cycle, before the cycle reads
+// anything, the recording stops answering: the keys come from the front end, the rate drops
+// to x1, and the program's clock goes on from the recording's last reading without a jump.
+// The console asks for the takeover in three ways: at a cycle the takeover names (due), where
+// a recording cut short runs out (at_end), and when asked to at the next cycle
+// (Console::take_controls_next_cycle, the T key of a terminal replay).
+class Takeover {
+ public:
+  virtual ~Takeover() = default;
+  // Asked as each cycle of a replay begins: whether the controls pass to the pilot at this
+  // cycle of `program` (its cycles count from 1, as Console::cycle_count does inside it).
+  virtual bool due(std::string_view program, std::int64_t cycle) = 0;
+  // Whether the controls pass where a recording cut short runs out, instead of the replay
+  // stopping there (they pass at the cycle after its last recorded one).
+  virtual bool at_end() const = 0;
+  // The controls pass now, at `cycle` of `program`: returns the journal the flight is recorded
+  // to from here on (null: it is not recorded). The replay's records up to here are its
+  // beginning.
+  virtual JournalSink* take(std::string_view program, std::int64_t cycle) = 0;
 };
 
 }  // namespace console

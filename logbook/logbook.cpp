@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "logbook/database.h"
 #include "logbook/schema.h"
@@ -71,7 +73,12 @@ std::string invalid_field(const FlightEntry& entry) {
       entry.programs != "DEPART+SKYROUTE") {
     return "the programs flown \"" + entry.programs + "\" are not DEPART, SKYROUTE or both";
   }
-  if (entry.ending.empty()) return "the ending code is empty";
+  const auto words = ending_words();
+  if (std::find(words.begin(), words.end(), entry.ending) == words.end()) {
+    std::string known;
+    for (std::string_view word : words) known += (known.empty() ? "" : ", ") + std::string(word);
+    return "the ending code \"" + entry.ending + "\" is none of " + known;
+  }
   const std::pair<const char*, std::optional<double>> numbers[] = {
       {"touchdown_past_threshold_ft", entry.touchdown_past_threshold_ft},
       {"touchdown_off_centreline_ft", entry.touchdown_off_centreline_ft},
@@ -86,6 +93,13 @@ std::string invalid_field(const FlightEntry& entry) {
   if (!entry.recording_digest.empty() && !is_digest(entry.recording_digest)) {
     return "the recording digest \"" + entry.recording_digest + "\" is not 16 hexadecimal digits";
   }
+  if (std::find(std::begin(kOrigins), std::end(kOrigins), entry.origin) == std::end(kOrigins)) {
+    return "the origin \"" + entry.origin + "\" is none of \"\", practice, taken over, demo";
+  }
+  if (!entry.origin_recording.empty() && !is_digest(entry.origin_recording)) {
+    return "the origin recording \"" + entry.origin_recording + "\" is not 16 hexadecimal digits";
+  }
+  if (entry.origin_cycle && *entry.origin_cycle < 0) return "the origin cycle is negative";
   return {};
 }
 
@@ -98,8 +112,9 @@ constexpr std::string_view kInsert = R"sql(
 INSERT INTO flights (date, start_time, programs, ending, ending_heading, station,
                      touchdown_past_threshold_ft, touchdown_off_centreline_ft,
                      touchdown_vertical_speed_fpm, touchdown_airspeed_kt,
-                     flight_time_s, fuel_used_lb, recording, recording_digest)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)
+                     flight_time_s, fuel_used_lb, recording, recording_digest,
+                     origin, origin_recording, origin_cycle)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)
 )sql";
 
 int insert(sqlite3* db, const FlightEntry& entry) {
@@ -122,6 +137,10 @@ int insert(sqlite3* db, const FlightEntry& entry) {
       sqlite3_bind_double(s, 12, entry.fuel_used_lb),
       detail::bind_text(s, 13, entry.recording),
       detail::bind_text(s, 14, entry.recording_digest),
+      detail::bind_text(s, 15, entry.origin),
+      detail::bind_text(s, 16, entry.origin_recording),
+      entry.origin_cycle ? sqlite3_bind_int64(s, 17, *entry.origin_cycle)
+                         : sqlite3_bind_null(s, 17),
   };
   for (int bind_rc : binds) {
     if (bind_rc != SQLITE_OK) return bind_rc;
@@ -172,6 +191,19 @@ Result add_flight_unguarded(const std::filesystem::path& db_path, const FlightEn
 }
 
 }  // namespace
+
+std::span<const std::string_view> ending_words() noexcept {
+  // Each word once, first seen in the enumeration's order; kTrimAbort is its last ending.
+  static const std::vector<std::string_view> words = [] {
+    std::vector<std::string_view> found;
+    for (int e = 0; e <= static_cast<int>(skyroute::Ending::kTrimAbort); ++e) {
+      const std::string_view word = skyroute::logbook_word(static_cast<skyroute::Ending>(e));
+      if (std::find(found.begin(), found.end(), word) == found.end()) found.push_back(word);
+    }
+    return found;
+  }();
+  return words;
+}
 
 PathResult default_logbook_path() noexcept {
   try {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,21 @@ struct FlightEntry {
   // The digest of the recording's last screen, as its end record holds it: 16 lower-case
   // hexadecimal digits; "" when unknown (flights logged before logbook version 2).
   std::string recording_digest;
+  // Where the flight came from (logbook version 3; flights logged before have the defaults):
+  // "" flown from a start of its own, "practice" a practice approach, "taken over" taken over
+  // from a replay, "demo" a demonstration. For a flight taken from a recording, the digest of
+  // that recording's last screen (as recording_digest) and the cycle it was taken at.
+  std::string origin;
+  std::string origin_recording;              // 16 lower-case hexadecimal digits, "" when none
+  std::optional<std::int64_t> origin_cycle;  // 0 or more; absent when none
 };
+
+// Every word `ending` can hold, each kind of ending once, in the order of skyroute::Ending.
+// The logbook refuses any other (from version 3 a CHECK in the file does too).
+std::span<const std::string_view> ending_words() noexcept;
+
+// Every word `origin` can hold.
+inline constexpr std::string_view kOrigins[] = {"", "practice", "taken over", "demo"};
 
 // Outcome of an operation: ok, or one line saying what failed.
 struct [[nodiscard]] Result {

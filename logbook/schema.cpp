@@ -1,7 +1,9 @@
 #include "logbook/schema.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "logbook/database.h"
 
@@ -39,9 +41,80 @@ ALTER TABLE flights ADD COLUMN recording_digest TEXT NOT NULL DEFAULT '';
 PRAGMA user_version = 2;
 )sql";
 
-constexpr Migration kMigrations[] = {
-    {1, kVersion1},
-    {2, kVersion2},
+// Version 3: `ending` may hold only the words of the endings (a CHECK names them, written
+// from skyroute/approach/ending.h when the step runs), and where a flight came from: flown
+// from a start of its own (''), a practice approach, taken over from a replay of the recording
+// whose digest origin_recording holds at its cycle origin_cycle, or a demonstration. SQLite
+// adds a CHECK only to a new table, so the table is built anew and every row copied with its
+// id, which is the flight's number in the table the program prints. A row whose ending is not
+// one of the words stops the step before anything is written (see Migration::blocked_by).
+// A new ending word needs a version of its own: a logbook keeps the CHECK it was built with.
+constexpr const char* kVersion3Head = R"sql(
+CREATE TABLE flights_version3 (
+  id INTEGER PRIMARY KEY,
+  date TEXT NOT NULL,
+  start_time TEXT NOT NULL,
+  programs TEXT NOT NULL,
+  ending TEXT NOT NULL CONSTRAINT ending_is_known CHECK (ending IN ()sql";
+constexpr const char* kVersion3Tail = R"sql()),
+  ending_heading TEXT NOT NULL,
+  station TEXT NOT NULL,
+  touchdown_past_threshold_ft REAL,
+  touchdown_off_centreline_ft REAL,
+  touchdown_vertical_speed_fpm REAL,
+  touchdown_airspeed_kt REAL,
+  flight_time_s REAL NOT NULL,
+  fuel_used_lb REAL NOT NULL,
+  recording TEXT NOT NULL,
+  recording_digest TEXT NOT NULL DEFAULT '',
+  origin TEXT NOT NULL DEFAULT ''
+    CHECK (origin IN ('', 'practice', 'taken over', 'demo')),
+  origin_recording TEXT NOT NULL DEFAULT '',
+  origin_cycle INTEGER
+);
+INSERT INTO flights_version3 (id, date, start_time, programs, ending, ending_heading, station,
+                              touchdown_past_threshold_ft, touchdown_off_centreline_ft,
+                              touchdown_vertical_speed_fpm, touchdown_airspeed_kt,
+                              flight_time_s, fuel_used_lb, recording, recording_digest)
+  SELECT id, date, start_time, programs, ending, ending_heading, station,
+         touchdown_past_threshold_ft, touchdown_off_centreline_ft,
+         touchdown_vertical_speed_fpm, touchdown_airspeed_kt,
+         flight_time_s, fuel_used_lb, recording, recording_digest
+  FROM flights;
+DROP TABLE flights;
+ALTER TABLE flights_version3 RENAME TO flights;
+CREATE INDEX flights_by_station ON flights (station, ending);
+PRAGMA user_version = 3;
+)sql";
+
+// The ending words joined by separator, each between quote (nothing in them needs escaping:
+// lower-case letters and hyphens).
+std::string ending_word_list(std::string_view separator, std::string_view quote) {
+  std::string list;
+  for (std::string_view word : ending_words()) {
+    if (!list.empty()) list += separator;
+    list += quote;
+    list += word;
+    list += quote;
+  }
+  return list;
+}
+
+// The first flight whose ending the CHECK of version 3 would refuse, named in one line.
+std::string unknown_ending_query() {
+  return "SELECT 'flight ' || id || ' has the ending \"' || ending || '\", which is none of " +
+         ending_word_list(", ", "") + "' FROM flights WHERE ending NOT IN (" +
+         ending_word_list(", ", "'") + ") ORDER BY id LIMIT 1";
+}
+
+struct Steps {
+  std::string version3 = kVersion3Head + ending_word_list(", ", "'") + kVersion3Tail;
+  std::string version3_blocked_by = unknown_ending_query();
+  Migration migrations[3] = {
+      {1, kVersion1, nullptr},
+      {2, kVersion2, nullptr},
+      {3, version3.c_str(), version3_blocked_by.c_str()},
+  };
 };
 
 // What the header and the schema table of an open database say about it.
@@ -81,6 +154,16 @@ Result check_identity(const Identity& identity, const std::filesystem::path& db_
   return {};
 }
 
+// The first row's first column of a query, or nothing when it returns no row.
+int query_first_text(sqlite3* db, const char* sql, std::optional<std::string>& value) {
+  StatementHandle statement;
+  int rc = prepare(db, sql, statement);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(statement.get());
+  if (rc == SQLITE_ROW) value = column_text(statement.get(), 0);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 Result roll_back(sqlite3* db, Result result) {
   execute(db, "ROLLBACK");
   return result;
@@ -89,7 +172,8 @@ Result roll_back(sqlite3* db, Result result) {
 }  // namespace
 
 std::span<const Migration> logbook_migrations() {
-  return kMigrations;
+  static const Steps steps;
+  return steps.migrations;
 }
 
 Result begin_and_upgrade(sqlite3* db, const std::filesystem::path& db_path,
@@ -113,6 +197,16 @@ Result begin_and_upgrade(sqlite3* db, const std::filesystem::path& db_path,
     if (verdict != "ok") return roll_back(db, {failure(db_path, "database is corrupt")});
   }
   for (std::size_t step = static_cast<std::size_t>(version); step < steps.size(); ++step) {
+    if (steps[step].blocked_by != nullptr) {
+      std::optional<std::string> obstacle;
+      rc = query_first_text(db, steps[step].blocked_by, obstacle);
+      if (rc != SQLITE_OK) return roll_back(db, {failure(db_path, db, rc)});
+      if (obstacle) {
+        return roll_back(db, {failure(db_path, "cannot upgrade to logbook version " +
+                                                   std::to_string(steps[step].to_version) + ": " +
+                                                   *obstacle + "; left as it is")});
+      }
+    }
     rc = execute(db, steps[step].sql);
     if ((rc & 0xff) == SQLITE_ERROR) {
       return roll_back(db, {failure(db_path, "cannot upgrade to logbook version " +

@@ -20,6 +20,9 @@ inline constexpr std::int32_t kApplicationId = 0x414c4f47;
 struct Migration {
   int to_version;   // the version the step leads to
   const char* sql;  // the step's statements
+  // A query, or null: a row it returns names (in its first column) what in the logbook keeps
+  // the step from running, and the upgrade is refused with that text before anything changes.
+  const char* blocked_by = nullptr;
 };
 
 // This program's steps; their count is the newest version it knows.

@@ -148,10 +148,19 @@ void Writer::rate(std::int64_t cycle, int rate) {
   add("r " + std::to_string(cycle) + " " + std::to_string(rate));
 }
 
-void Writer::end(std::int64_t cycle, std::string_view how, std::uint64_t digest) {
+void Writer::taken(std::int64_t cycle, std::uint64_t source) {
+  add("taken " + std::to_string(cycle) + " " + digest_text(source));
+  flush();
+}
+
+std::string digest_text(std::uint64_t digest) {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016" PRIx64, digest);
-  add("end " + std::to_string(cycle) + " " + std::string(how) + " " + hex);
+  return hex;
+}
+
+void Writer::end(std::int64_t cycle, std::string_view how, std::uint64_t digest) {
+  add("end " + std::to_string(cycle) + " " + std::string(how) + " " + digest_text(digest));
   flush();
 }
 
@@ -350,6 +359,13 @@ std::optional<Recording> load(const std::filesystem::path& path, std::string& er
   bool over = false;     // the flight has ended: nothing may follow
   std::int64_t last_cycle = 0;
   int last_read = -1;
+  recording.digest = 14695981039346656037ull;
+  const auto hear = [&](const std::string& text) {
+    for (unsigned char c : text + '\n') {
+      recording.digest ^= c;
+      recording.digest *= 1099511628211ull;
+    }
+  };
   for (;;) {
     const LineReader::Result got = reader.next(line);
     ++number;
@@ -369,6 +385,7 @@ std::optional<Recording> load(const std::filesystem::path& path, std::string& er
     }
     // A last line without its line end was being written when the recorder stopped.
     if (got == LineReader::kCutOff) break;
+    hear(line);
     if (number == 1) {
       if (line != kMagic)
         return bad("not a flight recording of this format (\"" + std::string(kMagic) + "\")");
@@ -457,6 +474,11 @@ std::optional<Recording> load(const std::filesystem::path& path, std::string& er
       chained = w[2] == "chained";
       over = !chained;
       recording.complete = over;
+    } else if (kind == "taken") {
+      if (w.size() != 3 || !parse_digest(w[2], record.digest)) {
+        return bad("expected \"taken CYCLE DIGEST\"");
+      }
+      record.kind = Record::kTaken;
     } else {
       return bad("unknown record \"" + kind + "\"");
     }
@@ -479,7 +501,8 @@ std::optional<Recording> load(const std::filesystem::path& path, std::string& er
 std::size_t Replay::pending_index() const {
   std::size_t i = at_;
   while (i < recording_.records.size() && (recording_.records[i].kind == Record::kPause ||
-                                           recording_.records[i].kind == Record::kRate)) {
+                                           recording_.records[i].kind == Record::kRate ||
+                                           recording_.records[i].kind == Record::kTaken)) {
     ++i;
   }
   return i;
@@ -498,7 +521,7 @@ bool Replay::exhausted(std::int64_t cycle) const {
 
 std::string Replay::describe(const Record& record) const {
   static const char* const kNames[] = {"program start", "clock reading", "key", "typed line",
-                                       "pause",         "rate",          "end"};
+                                       "pause",         "rate",          "end", "takeover"};
   return std::string("the ") + kNames[record.kind] + " of cycle " + std::to_string(record.cycle) +
          " (line " + std::to_string(record.line_number) + ")";
 }

@@ -13,6 +13,9 @@
 //   p 500 1                         a pause begins in cycle 500 (0: it ends)
 //   r 620 4                         the rate becomes x4 in cycle 620
 //   end 1234 chained 9f1c...        the program handed over (or "ended"), its last screen's digest
+//   taken 310 5e0a...               the controls were taken from a replay: cycle 310 was the
+//                                   first flown; the records before it are the replay's, of
+//                                   the recording whose digest (of its whole text) follows
 //
 // Keys and lines are hexadecimal so that no byte of them can change how a line reads. Nothing
 // in a recording names a file to open or a command to run: the programs are those two names,
@@ -59,6 +62,9 @@ class Writer : public console::JournalSink {
   void end(std::int64_t cycle, std::string_view how, std::uint64_t digest) override;
   void tick() override;
   void write_out() override { flush(); }
+  // The controls were taken from the replay of the recording with digest `source` (see
+  // Recording::digest): `cycle` of the present program is the first flown.
+  void taken(std::int64_t cycle, std::uint64_t source);
 
   // Writes out what is buffered. The async-signal-safe form is for a crash handler: write(2)
   // of the buffer as it stands, nothing else.
@@ -82,11 +88,11 @@ class Writer : public console::JournalSink {
 
 // One record of a recording, as read back.
 struct Record {
-  enum Kind { kProgram, kClock, kKey, kLine, kPause, kRate, kEnd } kind;
+  enum Kind { kProgram, kClock, kKey, kLine, kPause, kRate, kEnd, kTaken } kind;
   std::int64_t cycle = 0;
   int number = 0;            // clock: the reading in the cycle; pause: 1 or 0; rate: the rate
   std::string text;          // program name, clock text, key or line bytes, ending ("ended"...)
-  std::uint64_t digest = 0;  // end
+  std::uint64_t digest = 0;  // end: of the last screen; taken: of the recording replayed
   int line_number = 0;       // in the file, for messages
 };
 
@@ -97,7 +103,13 @@ struct Recording {
   int pace = 1;
   std::deque<Record> records;  // a deque: no copy of them all as they grow
   bool complete = false;       // ends with the "end ... ended" record; else it was cut short
+  // A fingerprint of the whole text as read (FNV-1a of its lines), which names the recording
+  // in the flights taken over from its replay.
+  std::uint64_t digest = 0;
 };
+
+// The digest as a record and the logbook write it: 16 lower-case hexadecimal digits.
+std::string digest_text(std::uint64_t digest);
 
 // What no recording the recorder writes can exceed, so that a hostile file is refused early:
 // the longest record is a typed line of 254 bytes as hexadecimal (about 530 bytes), and a
@@ -132,6 +144,10 @@ class Replay : public console::ReplaySource {
   // At the end of a program: whether it ended as recorded, else why not (one line).
   bool ended_as_recorded(std::string_view how, std::uint64_t digest, std::string& why);
   const Recording& recording() const { return recording_; }
+  std::string last_clock() const override { return clock_; }
+  // How many of the recording's records the flight has read (with the pause and rate records
+  // passed on the way): what a takeover keeps as the new flight's beginning.
+  std::size_t records_read() const { return at_; }
 
   // The most cycles a program runs without its clock text changing: it reads the clock in
   // every cycle, and its cycles come `pace` to a second of its own time (one more after a
@@ -139,8 +155,8 @@ class Replay : public console::ReplaySource {
   std::int64_t max_cycles_without_clock() const { return 4 * recording_.pace + 4; }
 
  private:
-  // The next record that a read may take (pause and rate records are the front end's and
-  // are skipped); null when none is left.
+  // The next record that a read may take (pause, rate and takeover records are the front
+  // end's and are skipped); null when none is left.
   const Record* pending() const;
   std::size_t pending_index() const;  // records.size() when none is left
   // The flight has left the recording: the first `why` is kept for diverged().

@@ -1,5 +1,6 @@
 #include "recorder/services.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -77,11 +78,14 @@ int Services::prepare(const Settings& settings, int& pace, std::string_view prog
 }
 
 int Services::begin(const Settings& settings, bool headless, int pace, console::Console& console) {
+  settings_ = settings;
+  pace_ = pace;
+  in_terminal_ = !headless;
   if (replay_ != nullptr) {
     console.set_replay(replay_.get());
+    if (settings.replay_takeover) console.set_takeover(this);
     return -1;
   }
-  in_terminal_ = !headless;
   std::string error;
   if (!settings.record_continue_path.empty()) {
     // The hand-over: the recording goes on, and so does the count the program before made.
@@ -91,30 +95,9 @@ int Services::begin(const Settings& settings, bool headless, int pace, console::
       tally_.resume(*settings.flight_so_far);
       tallying_ = true;
     }
+    origin_ = settings.origin_continue;
   } else if (!settings.record_path.empty() || (!headless && !settings.no_record)) {
-    const LocalNow now = local_now();
-    std::filesystem::path path = settings.record_path;
-    if (path.empty()) {
-      const auto folder = default_folder();
-      if (!folder) {
-        say("not recorded: neither XDG_DATA_HOME nor HOME names an absolute folder");
-        return -1;
-      }
-      path = *folder / (now.stamp + "_" + program_ + ".flight.txt");
-    }
-    writer_ = Writer::open(path, false, error);
-    // Two flights started in the same second: the second takes the next free name.
-    for (int n = 2; writer_ == nullptr && settings.record_path.empty() && n < 100; ++n) {
-      const auto folder = default_folder();
-      path = *folder / (now.stamp + "_" + program_ + "-" + std::to_string(n) + ".flight.txt");
-      writer_ = Writer::open(path, false, error);
-    }
-    if (writer_ != nullptr) {
-      writer_->header(AIRLINER_VERSION, now.date, now.time, pace);
-      recording_ = path;
-      tally_.begin(now.date, now.time);
-      tallying_ = true;
-    }
+    if (!open_recording(settings, headless, error)) return -1;
   } else {
     return -1;
   }
@@ -126,7 +109,41 @@ int Services::begin(const Settings& settings, bool headless, int pace, console::
       return 2;
     }
     say(error + " (the flight is not recorded)");
-  } else {
+  }
+  attach_journal(console);
+  return -1;
+}
+
+bool Services::open_recording(const Settings& settings, bool headless, std::string& error) {
+  (void)headless;
+  const LocalNow now = local_now();
+  std::filesystem::path path = settings.record_path;
+  if (path.empty()) {
+    const auto folder = default_folder();
+    if (!folder) {
+      say("not recorded: neither XDG_DATA_HOME nor HOME names an absolute folder");
+      return false;
+    }
+    path = *folder / (now.stamp + "_" + program_ + ".flight.txt");
+  }
+  writer_ = Writer::open(path, false, error);
+  // Two flights started in the same second: the second takes the next free name.
+  for (int n = 2; writer_ == nullptr && settings.record_path.empty() && n < 100; ++n) {
+    const auto folder = default_folder();
+    path = *folder / (now.stamp + "_" + program_ + "-" + std::to_string(n) + ".flight.txt");
+    writer_ = Writer::open(path, false, error);
+  }
+  if (writer_ != nullptr) {
+    writer_->header(AIRLINER_VERSION, now.date, now.time, pace_);
+    recording_ = path;
+    tally_.begin(now.date, now.time);
+    tallying_ = true;
+  }
+  return true;
+}
+
+void Services::attach_journal(console::Console& console) {
+  if (writer_ != nullptr) {
     active_writer = writer_.get();
     console::set_exit_flush(flush_active_writer);
   }
@@ -134,7 +151,72 @@ int Services::begin(const Settings& settings, bool headless, int pace, console::
     journal_ = std::make_unique<TallyingJournal>(tally_, writer_.get());
     console.set_journal(journal_.get());
   }
-  return -1;
+}
+
+bool Services::due(std::string_view program, std::int64_t cycle) {
+  if (!settings_.take_at || settings_.take_at->where != TakeAt::Where::kCycle) return false;
+  const std::string& wanted = settings_.take_at->program;
+  const bool same_program =
+      wanted.empty() ? program == replay_->recording().records.front().text : program == wanted;
+  return same_program && cycle == settings_.take_at->cycle;
+}
+
+bool Services::at_end() const {
+  return settings_.take_at && settings_.take_at->where == TakeAt::Where::kEnd;
+}
+
+console::JournalSink* Services::take(std::string_view program, std::int64_t cycle) {
+  taken_ = true;
+  origin_ = Origin{settings_.origin_kind.empty() ? "taken over" : settings_.origin_kind,
+                   replay_path_, cycle};
+  (void)program;
+  // Recorded as a flight of its own would be: to --record's file, else at a terminal to the
+  // flights' folder, named by the moment the controls were taken.
+  std::string error;
+  const bool headless = !in_terminal_;
+  if (!settings_.record_path.empty() || (!headless && !settings_.no_record)) {
+    if (open_recording(settings_, headless, error) && writer_ == nullptr) {
+      say(error + " (the flight is not recorded)");
+    }
+  }
+  if (writer_ == nullptr && !tallying_) return nullptr;
+  journal_ = std::make_unique<TallyingJournal>(tally_, writer_.get());
+  // The replay's records read so far are the flight's beginning, as if it had been flown: the
+  // recording replays through them, and the tally counts their time. The pauses and rate
+  // changes were the replay's viewer's, not the flight's.
+  const Recording& source = replay_->recording();
+  for (std::size_t i = 0; i < replay_->records_read(); ++i) {
+    const Record& record = source.records[i];
+    switch (record.kind) {
+      case Record::kProgram:
+        journal_->program(record.text);
+        break;
+      case Record::kClock:
+        journal_->clock(record.cycle, record.number, record.text);
+        break;
+      case Record::kKey:
+        journal_->key(record.cycle, record.text);
+        break;
+      case Record::kLine:
+        journal_->line(record.cycle, record.text);
+        break;
+      case Record::kEnd:
+        journal_->end(record.cycle, record.text, record.digest);
+        break;
+      case Record::kTaken:
+        if (writer_ != nullptr) writer_->taken(record.cycle, record.digest);
+        break;
+      case Record::kPause:
+      case Record::kRate:
+        break;
+    }
+  }
+  if (writer_ != nullptr) {
+    writer_->taken(cycle, source.digest);
+    active_writer = writer_.get();
+    console::set_exit_flush(flush_active_writer);
+  }
+  return journal_.get();
 }
 
 void Services::program_done(console::Console& console) {
@@ -142,14 +224,14 @@ void Services::program_done(console::Console& console) {
   const std::uint64_t digest = console::screen_digest(console.screen());
   last_digest_ = digest;
   if (journal_ != nullptr) journal_->end(console.cycle_count(), how, digest);
-  if (replay_ != nullptr && replay_problem_.empty()) {
+  if (replay_ != nullptr && !taken_ && replay_problem_.empty()) {
     std::string why;
     if (!replay_->ended_as_recorded(how, digest, why)) replay_problem_ = why;
   }
 }
 
 int Services::finish(console::Console& console, Summarize summarize, int status) {
-  if (replay_ != nullptr) {
+  if (replay_ != nullptr && !taken_) {
     if (!replay_problem_.empty()) {
       say("replay of " + replay_path_ + ": " + replay_problem_);
       return status == 0 ? 1 : status;
@@ -222,7 +304,51 @@ std::vector<std::string> Services::hand_over_args() {
     args.push_back("--logbook-continue");
     args.push_back(flight_so_far_argument(tally_.so_far()));
   }
+  if (origin_) {
+    args.push_back("--origin-continue");
+    args.push_back(origin_argument(*origin_));
+  }
   return args;
+}
+
+std::string origin_argument(const Origin& origin) {
+  return std::to_string(origin.cycle) + "," + origin.kind + "," + origin.recording;
+}
+
+std::optional<Origin> parse_origin(std::string_view text) {
+  const std::size_t first = text.find(',');
+  const std::size_t second = first == std::string_view::npos ? first : text.find(',', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  Origin origin;
+  const std::string_view cycle = text.substr(0, first);
+  const auto [end, error] =
+      std::from_chars(cycle.data(), cycle.data() + cycle.size(), origin.cycle);
+  if (cycle.empty() || error != std::errc() || end != cycle.data() + cycle.size() ||
+      origin.cycle < 0) {
+    return std::nullopt;
+  }
+  origin.kind = std::string(text.substr(first + 1, second - first - 1));
+  if (origin.kind != "taken over" && origin.kind != "practice" && origin.kind != "demo") {
+    return std::nullopt;
+  }
+  origin.recording = std::string(text.substr(second + 1));
+  return origin;
+}
+
+std::optional<TakeAt> parse_take_at(std::string_view text) {
+  if (text == "end") return TakeAt::at_end();
+  std::string program;
+  if (const std::size_t colon = text.find(':'); colon != std::string_view::npos) {
+    program = std::string(text.substr(0, colon));
+    if (program != "depart" && program != "skyroute") return std::nullopt;
+    text.remove_prefix(colon + 1);
+  }
+  std::int64_t cycle = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), cycle);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || cycle < 1) {
+    return std::nullopt;
+  }
+  return TakeAt::at_cycle(cycle, program);
 }
 
 }  // namespace recorder

@@ -18,6 +18,36 @@
 
 namespace recorder {
 
+// Where the controls pass from a replay to the pilot (see console::Takeover): at a cycle of a
+// program, or where a recording cut short runs out. In a terminal replay the T key takes them
+// at any cycle as well.
+struct TakeAt {
+  enum class Where { kCycle, kEnd };
+  Where where = Where::kEnd;
+  std::string program;     // kCycle: "depart" or "skyroute"; "" for the recording's first
+  std::int64_t cycle = 0;  // kCycle: the first cycle the pilot flies (1 or more)
+
+  static TakeAt at_end() { return {}; }
+  static TakeAt at_cycle(std::int64_t cycle, std::string program = "") {
+    return {Where::kCycle, std::move(program), cycle};
+  }
+};
+
+// "end", "CYCLE" or "PROGRAM:CYCLE" (as --take-at takes it); nothing when it is none of them.
+std::optional<TakeAt> parse_take_at(std::string_view text);
+
+// Where a flight came from, for its logbook row.
+struct Origin {
+  std::string kind;        // "" flown whole; "taken over", "practice", "demo"
+  std::string recording;   // the recording it was taken from, as given
+  std::int64_t cycle = 0;  // the first cycle flown, of the program that was taken over
+};
+
+// Origin as one argument of a hand-over, "CYCLE,KIND,RECORDING", and back (nothing when the
+// text is not of that form).
+std::string origin_argument(const Origin& origin);
+std::optional<Origin> parse_origin(std::string_view text);
+
 // What the command line asks of the recorder, and what a hand-over passes on.
 struct Settings {
   std::string record_path;                   // --record FILE
@@ -25,6 +55,15 @@ struct Settings {
   std::string record_continue_path;          // the recording a hand-over goes on with
   std::optional<FlightSoFar> flight_so_far;  // the logbook's figures a hand-over goes on with
   std::string replay_path;                   // --replay FILE
+  // The replay may be taken over (the T key); with take_at it is, there. The new flight is
+  // recorded as a flight of its own: at record_path when given, else as a terminal flight is.
+  bool replay_takeover = true;
+  std::optional<TakeAt> take_at;  // --take-at
+  // What the logbook row of a taken-over flight says it is ("taken over" when empty); a
+  // practice start or a demonstration sets its own word.
+  std::string origin_kind;
+  // A hand-over after a takeover: where the flight came from (its logbook row says so).
+  std::optional<Origin> origin_continue;
 };
 
 // What the logbook keeps of a finished flight, taken from the program that ended it.
@@ -39,9 +78,9 @@ struct FlightSummary {
 // Fills in the summary of the flight the program has ended.
 using Summarize = void (*)(FlightSummary& summary);
 
-class Services {
+class Services : public console::Takeover {
  public:
-  ~Services();
+  ~Services() override;
   // Before a front end is chosen: reads a replay (its pace becomes `pace`). Returns -1 to go
   // on, or the exit status to end with (a recording that cannot be read: 2, after one line on
   // standard error; the terminal has not been touched).
@@ -60,7 +99,21 @@ class Services {
   // of a hand-over.
   std::vector<std::string> hand_over_args();
 
+  // The takeover of a replay (console::Takeover): the new flight's recording begins with the
+  // replay's records read so far, then a "taken" record, then what the pilot does.
+  bool due(std::string_view program, std::int64_t cycle) override;
+  bool at_end() const override;
+  console::JournalSink* take(std::string_view program, std::int64_t cycle) override;
+  // Whether the controls have been taken (the flight is now recorded and logged as its own).
+  bool taken() const { return taken_; }
+  const std::optional<Origin>& origin() const { return origin_; }
+
  private:
+  // Opens a new recording at --record's file, else in the flights' folder (`error` says why
+  // when it cannot be opened, and writer_ stays null); false when there is no folder at all.
+  bool open_recording(const Settings& settings, bool headless, std::string& error);
+  // The recording (and the tally) hear the console from here on.
+  void attach_journal(console::Console& console);
   // One line on standard error, named after the program.
   void say(const std::string& what) const;
   // The flight's row in the logbook: its number there, or nothing after saying why not.
@@ -81,6 +134,10 @@ class Services {
   std::string replay_path_;
   std::string replay_problem_;  // why the replay did not end as recorded
   bool in_terminal_ = false;    // flown at a terminal, not headless
+  Settings settings_;           // as begin() was given them, for a takeover
+  int pace_ = 1;
+  bool taken_ = false;
+  std::optional<Origin> origin_;
 };
 
 // `text` as one word of a POSIX shell, to be pasted back: between single quotes, each quote

@@ -141,10 +141,10 @@ TEST(LogbookLookup, EachFailureIsOneLineAndLeavesTheFileAsItWas) {
       {"a logbook from a newer version",
        [&](const auto& db) {
          three_flights(db);
-         run_sql(db, "ALTER TABLE flights ADD COLUMN pilot TEXT; PRAGMA user_version = 3;");
+         run_sql(db, "ALTER TABLE flights ADD COLUMN pilot TEXT; PRAGMA user_version = 4;");
        },
        1,
-       "written by a newer version of this program (logbook version 3, this one knows 2); left "
+       "written by a newer version of this program (logbook version 4, this one knows 3); left "
        "as it is"},
       {"a text file",
        [](const auto& db) { testing::write_file(db, "2024-05-01 08:00 a good landing\n"); }, 1,

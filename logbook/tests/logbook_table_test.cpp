@@ -158,7 +158,7 @@ TEST_F(LogbookTable, AMissingLogbookPrintsOneLineAndIsNotCreated) {
 
 TEST_F(LogbookTable, TextsAreStoredExactlyAsGiven) {
   FlightEntry tricky = sample_flight("2024-05-03", "09:00:00");
-  tricky.ending = "success' OR '1'='1";
+  tricky.ending = "crash";
   tricky.ending_heading = "--- IT'S \"DONE\"; DROP TABLE flights; --";
   tricky.station = "'); DELETE FROM flights; --";
   tricky.recording = std::string("flights/07'59'00 \"x\" \xc3\xa9t\xc3\xa9") + '\0' + ".flight";
@@ -203,12 +203,16 @@ TEST_F(LogbookTable, FiguresTooWideForTheirColumnShowAsHashes) {
 
 TEST_F(LogbookTable, StoredTextsCannotBreakTheTableOrReachTheTerminal) {
   FlightEntry hostile = sample_flight("2024-05-03", "09:00:00");
-  hostile.ending = "an-ending-code-far-longer-than-its-column\n";
   hostile.station = "\x1b[2J\x1b[H";
   hostile.touchdown_past_threshold_ft = 1e12;
   hostile.touchdown_off_centreline_ft = -123456789.0;
   hostile.flight_time_s = 400000.0;
   add(hostile);
+  // The file refuses such an ending since version 3; an older logbook, or a writer that turns
+  // the checks off, may still hold one.
+  testing::run_sql(db_,
+                   "PRAGMA ignore_check_constraints = ON; UPDATE flights SET ending = "
+                   "'an-ending-code-far-longer-than-its-column' || char(10);");
   for (bool best : {false, true}) {
     const auto printed = capture([&](std::FILE* out) {
       return best ? print_best(db_, out) : print_logbook(db_, std::nullopt, out);
@@ -276,7 +280,12 @@ TEST_F(LogbookTable, AnEntryWithABadFieldIsRefusedBeforeAnythingIsCreated) {
        "the start time \"24:00:00\" is not HH:MM:SS"},
       {[](FlightEntry& e) { e.programs = "SKYROUTE+DEPART"; },
        "the programs flown \"SKYROUTE+DEPART\" are not DEPART, SKYROUTE or both"},
-      {[](FlightEntry& e) { e.ending = ""; }, "the ending code is empty"},
+      {[](FlightEntry& e) { e.ending = ""; },
+       "the ending code \"\" is none of success, crash, improper, go-around, minor-crash, "
+       "takeoff-failure, abort"},
+      {[](FlightEntry& e) { e.ending = "Crash"; },
+       "the ending code \"Crash\" is none of success, crash, improper, go-around, minor-crash, "
+       "takeoff-failure, abort"},
       {[](FlightEntry& e) {
          e.touchdown_vertical_speed_fpm = std::numeric_limits<double>::quiet_NaN();
        },
@@ -289,6 +298,11 @@ TEST_F(LogbookTable, AnEntryWithABadFieldIsRefusedBeforeAnythingIsCreated) {
        "the recording digest \"DB699A5975E9652E\" is not 16 hexadecimal digits"},
       {[](FlightEntry& e) { e.recording_digest = "db699a5975e9652g"; },
        "the recording digest \"db699a5975e9652g\" is not 16 hexadecimal digits"},
+      {[](FlightEntry& e) { e.origin = "replay"; },
+       "the origin \"replay\" is none of \"\", practice, taken over, demo"},
+      {[](FlightEntry& e) { e.origin_recording = "db699a5975e9652"; },
+       "the origin recording \"db699a5975e9652\" is not 16 hexadecimal digits"},
+      {[](FlightEntry& e) { e.origin_cycle = -1; }, "the origin cycle is negative"},
   };
   for (const Case& c : cases) {
     FlightEntry entry = sample_flight("2024-05-01", "08:00:00");
