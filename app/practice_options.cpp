@@ -125,8 +125,8 @@ std::string resolve_shipped_flight(Options& options, const std::string& argv0) {
   if (!options.recording.replay_path.empty()) {
     return "options '" + option + "' and '--replay' exclude each other";
   }
-  if (!options.recording.record_path.empty()) {
-    return "options '" + option + "' and '--record' exclude each other";
+  if (options.recording.take_at) {
+    return "options '" + option + "' and '--take-at' exclude each other";
   }
   // The recordings are named after the flight plans that make them (flights/ in the sources).
   std::string station = shipped.demo ? "112.8" : shipped.practice_station;
@@ -136,6 +136,10 @@ std::string resolve_shipped_flight(Options& options, const std::string& argv0) {
   const auto file = shipped_file(argv0, relative);
   if (!file) return "option '" + option + "': the folder of this program is not known";
   options.recording.replay_path = file->lexically_normal().string();
+  // The practice flight is the pilot's from where its recording ends; the demonstration
+  // whenever T takes the controls. The logbook says where the flight came from.
+  if (!shipped.demo) options.recording.take_at = recorder::TakeAt::at_end();
+  options.recording.origin_kind = shipped.demo ? "demo" : "practice";
   return "";
 }
 
