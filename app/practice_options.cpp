@@ -125,8 +125,9 @@ std::string resolve_shipped_flight(Options& options, const std::string& argv0) {
   if (!options.recording.replay_path.empty()) {
     return "options '" + option + "' and '--replay' exclude each other";
   }
-  if (options.recording.take_at) {
-    return "options '" + option + "' and '--take-at' exclude each other";
+  if (!shipped.demo && options.recording.take_at) {
+    return "options '--practice' and '--take-at' exclude each other: a practice flight is "
+           "taken over where its recording ends";
   }
   // The recordings are named after the flight plans that make them (flights/ in the sources).
   std::string station = shipped.demo ? "112.8" : shipped.practice_station;
