@@ -114,8 +114,6 @@ int hand_over(const Options& options, console::Console& console, console::Termin
     if (const int status = services->begin(options, console); status >= 0) std::exit(status);
   }
   host.take_terminal(console);
-  // A practice flight starts where its recording ends: the way there is not shown.
-  host.set_free_running(!options.shipped.practice_station.empty());
   for (;;) {
     console.restart_program(program->name);
     host.set_help(program->help);

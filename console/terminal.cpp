@@ -198,7 +198,6 @@ void TerminalHost::suspend(Console& console) {
 // ahead. The screen is sent at most 30 times a second (10 above x2): at a high rate the cycles
 // in between change the cell buffer only.
 void TerminalHost::wait_cycle(Console& console) {
-  if (free_running_) return;
   overflow_.clear();
   hold_while_frozen(console);
   std::int64_t deadline = pacer_.next_deadline(monotonic_ns());
@@ -231,7 +230,6 @@ void TerminalHost::wait_cycle(Console& console) {
 // The program's own pauses (the briefing screens) last their length in real time whatever the
 // rate; time spent frozen does not count.
 void TerminalHost::pause(Console& console, std::int64_t nanos) {
-  if (free_running_) return;
   std::int64_t left = nanos;
   while (left > 0) {
     hold_while_frozen(console);
@@ -240,13 +238,6 @@ void TerminalHost::pause(Console& console, std::int64_t nanos) {
     wait_until(console, start + left, kNever);
     left -= monotonic_ns() - start;
   }
-  pacer_.restart();
-}
-
-void TerminalHost::controls_taken(Console& console) {
-  (void)console;
-  // The first cycle of the pilot's own runs at once, and shows the panel.
-  free_running_ = false;
   pacer_.restart();
 }
 

@@ -56,10 +56,6 @@ class TerminalHost : public Host {
   void replay_over(Console& console) override;
   void replay_diverged(Console& console, const std::string& why) override;
   void set_help(HelpPages (*help)()) { time_keys_.set_help(help); }
-  // A replay runs through as fast as it can, drawing nothing, until the controls are taken
-  // from it: the pilot sees the panel at the moment it becomes theirs.
-  void set_free_running(bool free) { free_running_ = free; }
-  void controls_taken(Console& console) override;
   // A status line for row 25 (see status_line.h); it must outlive the host.
   void add_status_line(StatusLine* line) { time_keys_.add_status_line(line); }
 
@@ -111,7 +107,6 @@ class TerminalHost : public Host {
   // effect, runs at once.
   bool show_key_ = false;
   bool started_ = false;
-  bool free_running_ = false;
   bool colors_ = false;
   bool too_small_ = false;
   bool utf8_ = false;
