@@ -19,6 +19,9 @@ struct Program : console::Program {
   int (*report)(const report::Command& command) = nullptr;
   // After the program has ended: what the logbook keeps of the flight (null: nothing).
   recorder::Summarize summarize = nullptr;
+  // `--retry=N`: sets the replay of the logbook's flight N up to be taken over before its
+  // approach gate; returns -1 to go on, or the exit status. The option exists when set.
+  int (*retry)(long long number, recorder::Settings& settings) = nullptr;
 };
 
 }  // namespace app

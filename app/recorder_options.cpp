@@ -42,8 +42,8 @@ const LongOption kRecorderLongOptions[] = {
      [](Options& options, const std::string&, const char* value) {
        options.recording.origin_continue = recorder::parse_origin(value);
        if (!options.recording.origin_continue) {
-         return "option '--origin-continue' needs CYCLE,KIND,RECORDING, not '" +
-                std::string(value) + "'";
+         return "option '--origin-continue' needs CYCLE,KIND,DIGEST, not '" + std::string(value) +
+                "'";
        }
        return std::string();
      }},
@@ -54,6 +54,16 @@ const LongOption kRecorderLongOptions[] = {
          return "option '--take-at' needs 'end', a cycle (1 or more) or PROGRAM:CYCLE, not '" +
                 std::string(value) + "'";
        }
+       return std::string();
+     }},
+    {"retry", required_argument,
+     [](Options& options, const std::string&, const char* value) {
+       long long number = 0;
+       if (!parse_int(value, number) || number < 1) {
+         return "option '--retry' needs a flight's number in the logbook, not '" +
+                std::string(value) + "'";
+       }
+       options.recording.retry = number;
        return std::string();
      }},
     {"replay", required_argument,
@@ -73,6 +83,8 @@ const OptionGroup kRecorderOptions{
     "      --no-record        do not record the flight\n"
     "      --replay=FILE      show a recorded flight (with --headless: check it); T takes\n"
     "                         the controls, and the flight goes on as a new one\n"
+    "      --retry=N          (SKYROUTE) fly the approach of the logbook's flight N again,\n"
+    "                         from a minute before the approach gate\n"
     "      --take-at=WHERE    take the controls of the replay at a cycle (N, or\n"
     "                         depart:N, skyroute:N) or where the recording ends (end)\n",
 };
@@ -84,6 +96,9 @@ std::string check_recorder_options(const Options& options) {
   }
   if (!recording.record_path.empty() && recording.no_record) {
     return "options '--record' and '--no-record' exclude each other";
+  }
+  if (recording.retry && !recording.replay_path.empty()) {
+    return "options '--retry' and '--replay' exclude each other";
   }
   if (recording.take_at && recording.replay_path.empty()) {
     return "option '--take-at' goes with '--replay'";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fast_forward.h"
 #include "app/options.h"
 #include "app/status_lines.h"
 #include "console/clock.h"
@@ -103,7 +104,10 @@ int hand_over(const Options& options, console::Console& console, console::Termin
   std::setlocale(LC_ALL, "");
 
   console::TerminalHost host(options.pace, name, program->help);
-  console::Console console(host);
+  // A replay that is to be taken over runs as fast as it goes up to there.
+  const bool run_ahead = !options.recording.replay_path.empty() && options.recording.take_at;
+  FastForwardHost ahead(host, options.pace);
+  console::Console console(run_ahead ? static_cast<console::Host&>(ahead) : host);
   add_status_lines(options, host);
   if (options.clock_offset_given) console.set_clock_offset_ns(options.clock_offset_ns);
   if (options.start_given) {
@@ -113,7 +117,7 @@ int hand_over(const Options& options, console::Console& console, console::Termin
   if (services != nullptr) {
     if (const int status = services->begin(options, console); status >= 0) std::exit(status);
   }
-  host.take_terminal(console);
+  if (!run_ahead) host.take_terminal(console);
   for (;;) {
     console.restart_program(program->name);
     host.set_help(program->help);
@@ -125,6 +129,8 @@ int hand_over(const Options& options, console::Console& console, console::Termin
     if (next == nullptr) break;
     program = next;
   }
+  // A replay that ended before its takeover is shown all the same.
+  if (run_ahead) ahead.go_live(console);
   host.programs_over(console);
 
   if (console.outcome() == console::Outcome::kChained && !console.replaying()) {
@@ -157,6 +163,16 @@ int run_main(int argc, char** argv, std::span<const Program> programs, FlightSer
   if (options.report.requested()) return program.report(options.report);
   if (options.logbook.print || options.logbook.best) {
     return print_from_logbook(options.logbook, program.name);
+  }
+  if (options.recording.retry) {
+    if (program.retry == nullptr) {
+      std::fprintf(stderr, "%.*s: option '--retry' is SKYROUTE's; try '%.*s --help'\n",
+                   static_cast<int>(program.name.size()), program.name.data(),
+                   static_cast<int>(program.name.size()), program.name.data());
+      return 2;
+    }
+    const int status = program.retry(*options.recording.retry, options.recording);
+    if (status >= 0) return status;
   }
   if (services != nullptr) {
     if (const int status = services->prepare(options, program.name); status >= 0) return status;

@@ -193,12 +193,12 @@ void Console::take_controls(std::int64_t first_cycle) {
   replay_ = nullptr;
   take_requested_ = false;
   journal_ = journal;
+  host_->controls_taken(*this);
   // The clock goes on from the recording's last reading, which the journal has heard already.
   set_clock(clock);
   last_clock_ = clock;
   keys_.clear();
   host_->normal_time();
-  host_->controls_taken(*this);
 }
 
 void Console::pause_passes(float passes) {

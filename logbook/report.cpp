@@ -40,6 +40,7 @@ struct FlightRow {
   std::string station;     // frequency text, "" when none
   Touchdown touchdown;
   double flight_time_s = 0.0;  // s
+  std::string origin;          // "" flown whole, else where it came from (logbook version 3)
 };
 
 struct BestRow {
@@ -126,12 +127,37 @@ void print_nothing_logged(const std::filesystem::path& db_path, std::FILE* out) 
   std::fprintf(out, "No flights logged yet (%s).\n", shown.c_str());
 }
 
+// A logbook before version 3 is read as it is: all its flights were flown whole.
 constexpr std::string_view kFlightsQuery = R"sql(
 SELECT id, date, start_time, ending, station, touchdown_past_threshold_ft,
        touchdown_off_centreline_ft, touchdown_vertical_speed_fpm, touchdown_airspeed_kt,
-       flight_time_s
+       flight_time_s, origin
 FROM flights ORDER BY id DESC LIMIT ?1
 )sql";
+constexpr std::string_view kVersion2FlightsQuery = R"sql(
+SELECT id, date, start_time, ending, station, touchdown_past_threshold_ft,
+       touchdown_off_centreline_ft, touchdown_vertical_speed_fpm, touchdown_airspeed_kt,
+       flight_time_s, ''
+FROM flights ORDER BY id DESC LIMIT ?1
+)sql";
+
+// The mark of a flight that was not flown whole, in its ENDING cell: P a practice approach,
+// T taken over from a replay, D a demonstration taken over.
+char origin_mark(std::string_view origin) {
+  if (origin.empty()) return 0;
+  if (origin == "practice") return 'P';
+  if (origin == "demo") return 'D';
+  return 'T';
+}
+
+// The ending's cell: the word, and the mark in the cell's last column when there is one.
+std::string ending_cell(const FlightRow& row, std::size_t width) {
+  const char mark = origin_mark(row.origin);
+  if (mark == 0) return cell(row.ending, width);
+  std::string shown = cell(row.ending, width - 2);
+  shown.resize(width - 1, ' ');
+  return shown + mark;
+}
 
 // Column layouts as literal formats, so the compiler checks every call. A line is 79 wide while
 // the flight numbers fit kNumberWidth; the number column is as wide as the widest number shown,
@@ -139,13 +165,13 @@ FROM flights ORDER BY id DESC LIMIT ?1
 #define FLIGHT_COLUMNS "%*s %-10s %-8s %-15s %-5s %6s %6s %5s %4s %7s"
 constexpr std::size_t kNumberWidth = 4;
 
-Result print_flights(const std::filesystem::path& db_path, sqlite3* db, std::optional<int> last_n,
-                     std::FILE* out) {
+Result print_flights(const std::filesystem::path& db_path, sqlite3* db, int version,
+                     std::optional<int> last_n, std::FILE* out) {
   std::int64_t total = 0;
   int rc = detail::query_integer(db, "SELECT count(*) FROM flights", total);
   if (rc != SQLITE_OK) return {failure(db_path, db, rc)};
   detail::StatementHandle statement;
-  rc = detail::prepare(db, kFlightsQuery, statement);
+  rc = detail::prepare(db, version < 3 ? kVersion2FlightsQuery : kFlightsQuery, statement);
   if (rc == SQLITE_OK) rc = sqlite3_bind_int(statement.get(), 1, last_n.value_or(-1));
   if (rc != SQLITE_OK) return {failure(db_path, db, rc)};
   std::vector<FlightRow> rows;
@@ -153,7 +179,8 @@ Result print_flights(const std::filesystem::path& db_path, sqlite3* db, std::opt
     sqlite3_stmt* s = statement.get();
     rows.push_back({sqlite3_column_int64(s, 0), detail::column_text(s, 1),
                     detail::column_text(s, 2), detail::column_text(s, 3), detail::column_text(s, 4),
-                    touchdown_columns(s, 5), sqlite3_column_double(s, 9)});
+                    touchdown_columns(s, 5), sqlite3_column_double(s, 9),
+                    detail::column_text(s, 10)});
   }
   if (rc != SQLITE_DONE) return {failure(db_path, db, rc)};
   if (rows.empty()) {
@@ -169,6 +196,12 @@ Result print_flights(const std::filesystem::path& db_path, sqlite3* db, std::opt
   }
   std::fprintf(out,
                "Touchdown: PAST the threshold (below 0 is short of it), OFF CL left or right.\n");
+  if (std::any_of(rows.begin(), rows.end(),
+                  [](const FlightRow& row) { return !row.origin.empty(); })) {
+    std::fprintf(out,
+                 "Not flown whole, marked after the ending: P practice approach, T taken\n"
+                 "over from a replay, D demonstration taken over.\n");
+  }
   std::size_t number_width = kNumberWidth;
   for (const FlightRow& row : rows) {
     number_width = std::max(number_width, std::to_string(row.id).size());
@@ -181,7 +214,7 @@ Result print_flights(const std::filesystem::path& db_path, sqlite3* db, std::opt
     const Touchdown& t = row.touchdown;
     print_columns(out, FLIGHT_COLUMNS, nw, std::to_string(row.id).c_str(),
                   cell(row.date, 10).c_str(), cell(row.start_time, 8).c_str(),
-                  cell(row.ending, 15).c_str(), cell(row.station, 5).c_str(),
+                  ending_cell(row, 15).c_str(), cell(row.station, 5).c_str(),
                   whole(t.past_threshold_ft, 6).c_str(), sideways(t.off_centreline_ft, 6).c_str(),
                   whole(t.vertical_speed_fpm, 5).c_str(), whole(t.airspeed_kt, 4).c_str(),
                   duration(row.flight_time_s, 7).c_str());
@@ -204,17 +237,46 @@ FROM (
          count(*) OVER (PARTITION BY station) AS landings
   FROM flights
   WHERE ending = ?1 AND station <> '' AND touchdown_past_threshold_ft IS NOT NULL
-    AND touchdown_off_centreline_ft IS NOT NULL)
+    AND touchdown_off_centreline_ft IS NOT NULL AND %WHOLE%)
 WHERE place = 1
 ORDER BY CAST(station AS REAL), station
 )sql";
 
+// Only flights flown whole compete: a practice approach or a flight taken over from a replay
+// began where someone else (or the recording) had brought it. Before version 3 every flight was.
+std::string best_query(int version) {
+  std::string query(kBestQuery);
+  query.replace(query.find("%WHOLE%"), 7, version < 3 ? "1" : "origin = ''");
+  return query;
+}
+
+// The successful landings left out of the best for not being flown whole.
+constexpr std::string_view kLandingsNotWholeQuery =
+    "SELECT count(*) FROM flights WHERE ending = ?1 AND station <> '' AND origin <> ''";
+
 // 73 wide.
 #define BEST_COLUMNS "%-5s %-10s %-8s %8s %7s %6s %5s %8s %8s"
 
-Result print_best_rows(const std::filesystem::path& db_path, sqlite3* db, std::FILE* out) {
+Result print_best_rows(const std::filesystem::path& db_path, sqlite3* db, int version,
+                       std::FILE* out) {
+  std::int64_t not_whole = 0;
+  if (version >= 3) {
+    detail::StatementHandle count;
+    int rc = detail::prepare(db, kLandingsNotWholeQuery, count);
+    if (rc == SQLITE_OK) rc = detail::bind_text(count.get(), 1, kSuccessEnding);
+    if (rc == SQLITE_OK) rc = sqlite3_step(count.get());
+    if (rc != SQLITE_ROW) return {failure(db_path, db, rc)};
+    not_whole = sqlite3_column_int64(count.get(), 0);
+  }
+  const auto print_not_whole = [&] {
+    if (not_whole == 0) return;
+    std::fprintf(out,
+                 "Not counted: %lld landing%s not flown whole (practice or taken over, marked\n"
+                 "in --logbook).\n",
+                 static_cast<long long>(not_whole), not_whole == 1 ? "" : "s");
+  };
   detail::StatementHandle statement;
-  int rc = detail::prepare(db, kBestQuery, statement);
+  int rc = detail::prepare(db, best_query(version), statement);
   if (rc == SQLITE_OK) rc = detail::bind_text(statement.get(), 1, kSuccessEnding);
   if (rc == SQLITE_OK) rc = sqlite3_bind_double(statement.get(), 2, kAimPointPastThresholdFt);
   if (rc != SQLITE_OK) return {failure(db_path, db, rc)};
@@ -227,6 +289,7 @@ Result print_best_rows(const std::filesystem::path& db_path, sqlite3* db, std::F
   if (rc != SQLITE_DONE) return {failure(db_path, db, rc)};
   if (rows.empty()) {
     std::fprintf(out, "No successful landing logged yet.\n");
+    print_not_whole();
     return {};
   }
   std::fprintf(out, "Best landing at each ILS station: of the successful landings there, the\n");
@@ -246,6 +309,7 @@ Result print_best_rows(const std::filesystem::path& db_path, sqlite3* db, std::F
                   whole(t.airspeed_kt, 5).c_str(), whole(miss_ft, 8).c_str(),
                   whole(static_cast<double>(row.landings), 8).c_str());
   }
+  print_not_whole();
   return {};
 }
 
@@ -260,9 +324,12 @@ Result print_logbook(const std::filesystem::path& db_path, std::optional<int> la
     }
     detail::DatabaseHandle db;
     bool nothing_logged = false;
-    Result result = detail::open_for_reading(db_path, db, nothing_logged);
+    int version = 0;
+    Result result = detail::open_for_reading(db_path, db, nothing_logged, &version);
     if (result.ok() && nothing_logged) print_nothing_logged(db_path, out);
-    if (result.ok() && !nothing_logged) result = print_flights(db_path, db.get(), last_n, out);
+    if (result.ok() && !nothing_logged) {
+      result = print_flights(db_path, db.get(), version, last_n, out);
+    }
     if (!result.ok()) return result;
     return finish_output(out);
   } catch (...) {
@@ -274,9 +341,10 @@ Result print_best(const std::filesystem::path& db_path, std::FILE* out) noexcept
   try {
     detail::DatabaseHandle db;
     bool nothing_logged = false;
-    Result result = detail::open_for_reading(db_path, db, nothing_logged);
+    int version = 0;
+    Result result = detail::open_for_reading(db_path, db, nothing_logged, &version);
     if (result.ok() && nothing_logged) print_nothing_logged(db_path, out);
-    if (result.ok() && !nothing_logged) result = print_best_rows(db_path, db.get(), out);
+    if (result.ok() && !nothing_logged) result = print_best_rows(db_path, db.get(), version, out);
     if (!result.ok()) return result;
     return finish_output(out);
   } catch (...) {

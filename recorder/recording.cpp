@@ -307,6 +307,14 @@ bool parse_digest(const std::string& text, std::uint64_t& digest) {
   return true;
 }
 
+}  // namespace
+
+bool parse_digest_text(const std::string& text, std::uint64_t& digest) {
+  return parse_digest(text, digest);
+}
+
+namespace {
+
 bool is_rate(std::int64_t rate) {
   return rate == 1 || rate == 2 || rate == 4 || rate == 8 || rate == 16;
 }

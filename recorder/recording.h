@@ -110,6 +110,8 @@ struct Recording {
 
 // The digest as a record and the logbook write it: 16 lower-case hexadecimal digits.
 std::string digest_text(std::uint64_t digest);
+// The reverse: false when `text` is not 16 lower-case hexadecimal digits.
+bool parse_digest_text(const std::string& text, std::uint64_t& digest);
 
 // What no recording the recorder writes can exceed, so that a hostile file is refused early:
 // the longest record is a typed line of 254 bytes as hexadecimal (about 530 bytes), and a

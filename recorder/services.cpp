@@ -1,11 +1,16 @@
 #include "recorder/services.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "console/fatal.h"
+#include "console/self_path.h"
 #include "logbook/logbook.h"
 
 #ifndef AIRLINER_VERSION
@@ -64,6 +69,13 @@ int Services::prepare(const Settings& settings, int& pace, std::string_view prog
   if (!recording) {
     say(error);
     return 2;
+  }
+  if (!settings.replay_program.empty()) {
+    auto& records = recording->records;
+    while (!records.empty() && !(records.front().kind == Record::kProgram &&
+                                 records.front().text == settings.replay_program)) {
+      records.pop_front();
+    }
   }
   if (recording->records.empty() || recording->records.front().text != program_) {
     say(settings.replay_path + ": a recording of " +
@@ -168,7 +180,7 @@ bool Services::at_end() const {
 console::JournalSink* Services::take(std::string_view program, std::int64_t cycle) {
   taken_ = true;
   origin_ = Origin{settings_.origin_kind.empty() ? "taken over" : settings_.origin_kind,
-                   replay_path_, cycle};
+                   digest_text(replay_->recording().digest), cycle};
   (void)program;
   // Recorded as a flight of its own would be: to --record's file, else at a terminal to the
   // flights' folder, named by the moment the controls were taken.
@@ -247,15 +259,74 @@ int Services::finish(console::Console& console, Summarize summarize, int status)
   FlightSummary summary;
   if (summarize != nullptr) summarize(summary);
   const std::optional<std::int64_t> logged = log_flight(summary);
-  // Under the debrief, which stays on the terminal: where to see the landing drawn. The
-  // logbook's number is short enough for one line; without it, the recording's whole path.
-  if (in_terminal_ && summary.past_threshold_ft && writer_ != nullptr && writer_->good()) {
-    const std::string command = logged ? "--logbook-report=" + std::to_string(*logged)
-                                       : "--report " + shell_quoted(recording_path().string());
-    std::printf("The landing report: skyroute %s\n", command.c_str());
+  if (in_terminal_) {
+    const std::string skyroute =
+        command_for("skyroute", console::executable_directory(console::self_path_clues("")),
+                    std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
+    const std::string lines = after_the_flight(summary, logged, skyroute,
+                                               writer_ != nullptr && writer_->good()
+                                                   ? shell_quoted(recording_path().string())
+                                                   : std::string());
+    std::fputs(lines.c_str(), stdout);
     std::fflush(stdout);
   }
   return status;
+}
+
+std::string after_the_flight(const FlightSummary& summary, std::optional<std::int64_t> logged,
+                             const std::string& skyroute, const std::string& recording) {
+  // Where to see the landing drawn: the logbook's number is short enough for one line;
+  // without it, the recording's whole path.
+  std::string report;
+  if (summary.past_threshold_ft && !recording.empty()) {
+    report = skyroute +
+             (logged ? " --logbook-report=" + std::to_string(*logged) : " --report " + recording);
+  }
+  // A flight that reached the approach gate can fly that approach again, which needs its
+  // number in the logbook.
+  std::string retry;
+  if (!summary.station.empty() && logged && !recording.empty()) {
+    retry = skyroute + " --retry=" + std::to_string(*logged);
+  }
+  const std::string both = "Report: " + report + "   Approach again: " + retry;
+  if (!report.empty() && !retry.empty() && both.size() < 80) return both + "\n";
+  std::string lines;
+  if (!report.empty()) lines += "The landing report: " + report + "\n";
+  if (!retry.empty()) lines += "The approach again, from a minute before the gate: " + retry + "\n";
+  return lines;
+}
+
+std::string command_for(const std::string& name, const std::optional<std::string>& directory,
+                        const std::string& path_env) {
+  if (!directory) return name;
+  const std::string beside = (directory->back() == '/' ? *directory : *directory + "/") + name;
+  struct stat mine {};
+  if (::stat(beside.c_str(), &mine) != 0) return name;
+  // The shell runs the first `name` in PATH (an empty entry is the current directory): when
+  // that is this very file, the name is enough.
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = path_env.find(':', begin);
+    std::string entry = path_env.substr(begin, end == std::string::npos ? end : end - begin);
+    if (entry.empty()) entry = ".";
+    const std::string candidate = entry + "/" + name;
+    struct stat found {};
+    if (::access(candidate.c_str(), X_OK) == 0 && ::stat(candidate.c_str(), &found) == 0 &&
+        S_ISREG(found.st_mode)) {
+      if (found.st_dev == mine.st_dev && found.st_ino == mine.st_ino) return name;
+      break;
+    }
+    if (end == std::string::npos) break;
+    begin = end + 1;
+  }
+  return shell_word(beside);
+}
+
+std::string shell_word(const std::string& text) {
+  const bool plain = !text.empty() && text.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789/._-+,:@%") == std::string::npos;
+  return plain ? text : shell_quoted(text);
 }
 
 std::filesystem::path Services::recording_path() const {
@@ -285,6 +356,11 @@ std::optional<std::int64_t> Services::log_flight(const FlightSummary& summary) {
   char digest[17];
   std::snprintf(digest, sizeof digest, "%016" PRIx64, last_digest_);
   entry.recording_digest = digest;
+  if (origin_) {
+    entry.origin = origin_->kind;
+    entry.origin_recording = origin_->recording_digest;
+    entry.origin_cycle = origin_->cycle;
+  }
   const auto path = logbook::default_logbook_path();
   std::int64_t id = 0;
   const logbook::Result added =
@@ -312,7 +388,7 @@ std::vector<std::string> Services::hand_over_args() {
 }
 
 std::string origin_argument(const Origin& origin) {
-  return std::to_string(origin.cycle) + "," + origin.kind + "," + origin.recording;
+  return std::to_string(origin.cycle) + "," + origin.kind + "," + origin.recording_digest;
 }
 
 std::optional<Origin> parse_origin(std::string_view text) {
@@ -331,7 +407,9 @@ std::optional<Origin> parse_origin(std::string_view text) {
   if (origin.kind != "taken over" && origin.kind != "practice" && origin.kind != "demo") {
     return std::nullopt;
   }
-  origin.recording = std::string(text.substr(second + 1));
+  origin.recording_digest = std::string(text.substr(second + 1));
+  std::uint64_t digest = 0;
+  if (!parse_digest_text(origin.recording_digest, digest)) return std::nullopt;
   return origin;
 }
 

@@ -38,12 +38,12 @@ std::optional<TakeAt> parse_take_at(std::string_view text);
 
 // Where a flight came from, for its logbook row.
 struct Origin {
-  std::string kind;        // "" flown whole; "taken over", "practice", "demo"
-  std::string recording;   // the recording it was taken from, as given
-  std::int64_t cycle = 0;  // the first cycle flown, of the program that was taken over
+  std::string kind;              // "taken over", "practice", "demo" (see logbook::kOrigins)
+  std::string recording_digest;  // of the recording it was taken from (Recording::digest)
+  std::int64_t cycle = 0;        // the first cycle flown, of the program that was taken over
 };
 
-// Origin as one argument of a hand-over, "CYCLE,KIND,RECORDING", and back (nothing when the
+// Origin as one argument of a hand-over, "CYCLE,KIND,DIGEST", and back (nothing when the
 // text is not of that form).
 std::string origin_argument(const Origin& origin);
 std::optional<Origin> parse_origin(std::string_view text);
@@ -55,6 +55,11 @@ struct Settings {
   std::string record_continue_path;          // the recording a hand-over goes on with
   std::optional<FlightSoFar> flight_so_far;  // the logbook's figures a hand-over goes on with
   std::string replay_path;                   // --replay FILE
+  // The program the replay begins with: "" the recording's first, else the records before this
+  // program's start are left out (SKYROUTE's part of a whole flight replays on its own, since
+  // nothing but the clock passes at the hand-over).
+  std::string replay_program;
+  std::optional<long long> retry;  // --retry N: the logbook's flight N, from before the gate
   // The replay may be taken over (the T key); with take_at it is, there. The new flight is
   // recorded as a flight of its own: at record_path when given, else as a terminal flight is.
   bool replay_takeover = true;
@@ -143,5 +148,22 @@ class Services : public console::Takeover {
 // `text` as one word of a POSIX shell, to be pasted back: between single quotes, each quote
 // of its own closed, escaped and reopened.
 std::string shell_quoted(const std::string& text);
+// The same, left as it is when the shell reads it back unchanged anyway.
+std::string shell_word(const std::string& text);
+
+// How the user's shell starts the program `name` installed in `directory` (the running
+// program's): the bare name when the first `name` in `path_env` (a PATH) is that very file,
+// else its path as one shell word (after scripts/play, or a program started by its path). The
+// bare name when `directory` is unknown or holds no `name`.
+std::string command_for(const std::string& name, const std::optional<std::string>& directory,
+                        const std::string& path_env);
+
+// The lines printed under the debrief at a terminal, "" for none: the landing report's command
+// after a touchdown, and after a flight that reached the approach gate the command that flies
+// that approach again, on one line when both fit 79 columns. `skyroute` is how to start it
+// (command_for), `recording` the recording's path as a shell word ("" when it is not whole),
+// `logged` the flight's number in the logbook.
+std::string after_the_flight(const FlightSummary& summary, std::optional<std::int64_t> logged,
+                             const std::string& skyroute, const std::string& recording);
 
 }  // namespace recorder
