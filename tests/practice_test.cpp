@@ -293,6 +293,25 @@ TEST(Practice, EveryIlsStationHandsOverBeforeItsGateAMinuteFromTheFinalApproach)
   }
 }
 
+// In a terminal the longest practice flight (112.2, most of an hour from the start) is not shown
+// on its way: the panel comes up at its end, and it is the pilot's at once.
+TEST(Practice, InATerminalThePanelComesUpAtTheEndAndFlies) {
+  console::testing::TmuxSession tmux;
+  if (!tmux.available()) return;  // the session has failed the test
+  tmux.start(80, 25, std::string("exec ") + SKYROUTE_EXECUTABLE + " --practice=112.2");
+  ASSERT_TRUE(tmux.wait_for_text("112.2 MHZ")) << tmux.capture();
+  const auto heading = [&] {
+    const std::string second_row = split(tmux.capture(), '\n').at(1);
+    std::smatch m;
+    return std::regex_search(second_row, m, std::regex(R"(\+\s+(\d+)\s+CLOCK)")) ? m[1].str()
+                                                                                 : second_row;
+  };
+  EXPECT_EQ(heading(), "270");
+  EXPECT_EQ(tmux.capture().find("REPLAY"), std::string::npos) << tmux.capture();
+  tmux.send_keys(",");  // one notch of rudder: a degree a second to the left
+  EXPECT_TRUE(tmux.wait_for([&] { return heading() == "268"; })) << tmux.capture();
+}
+
 // Without a station, the nearest; a value that is not an ILS station's frequency is one line.
 TEST(Practice, TheOptionTakesTheFrequencyOfAnIlsStation) {
   {
