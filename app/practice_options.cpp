@@ -107,7 +107,7 @@ std::optional<std::filesystem::path> shipped_file(const std::string& argv0,
 
 const OptionGroup kPracticeOptions{
     kPracticeLongOptions,
-    "      --practice[=MHZ]   fly an ILS approach from a minute before the gate of\n"
+    "      --practice[=MHZ]   fly an ILS approach from 40 seconds before the gate of\n"
     "                         station MHZ (default: the nearest, 112.8)\n",
     [](const Program& program) { return program.name == "skyroute"; },
 };
