@@ -20,8 +20,9 @@ namespace app {
 namespace {
 
 // The capabilities' options, in the order --help lists them.
-const OptionGroup* const kGroups[] = {&kChartOptions, &kRecorderOptions, &kRetryOptions,
-                                      &kLogbookOptions, &kReportOptions};
+const OptionGroup* const kGroups[] = {&kChartOptions,   &kRecorderOptions, &kRetryOptions,
+                                      &kLogbookOptions, &kReportOptions,   &kPracticeOptions,
+                                      &kDemoOptions};
 
 bool offered(const OptionGroup& group, const Program& program) {
   return group.offered == nullptr || group.offered(program);
@@ -206,6 +207,11 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
   std::span<char* const> arguments(argv + optind, static_cast<std::size_t>(argc - optind));
   take_export_recording(options, arguments);
   if (!arguments.empty()) return bad("unexpected argument '" + std::string(arguments[0]) + "'");
+  // A shipped flight is a replay: the recorder's options are checked with it.
+  if (const std::string why = resolve_shipped_flight(options, argc > 0 ? argv[0] : "");
+      !why.empty()) {
+    return bad(why);
+  }
   for (const auto& check : {check_report_options, check_recorder_options}) {
     if (const std::string why = check(options); !why.empty()) return bad(why);
   }

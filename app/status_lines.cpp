@@ -21,10 +21,24 @@ class ReplayNotice : public console::StatusLine {
   }
 };
 
+// While the demonstration (depart --demo) runs: that it is one, shown as it was flown, and the
+// key that takes the controls (the replay's line below takes it).
+class DemoNotice : public console::StatusLine {
+ public:
+  std::string text(const console::Console& console) override {
+    if (!console.replaying() || console.ended()) return "";
+    return console.can_take_controls() ? "DEMONSTRATION - T takes the controls" : "DEMONSTRATION";
+  }
+};
+
 }  // namespace
 
 std::vector<console::StatusLine*> status_lines(const Options& options) {
   std::vector<console::StatusLine*> lines;
+  if (options.shipped.demo) {
+    static DemoNotice demo;
+    lines.push_back(&demo);
+  }
   if (!options.recording.replay_path.empty()) {
     static ReplayNotice replay;
     lines.push_back(&replay);
