@@ -79,21 +79,27 @@ std::string depart_advice(const depart::State& s, const IgnoredKeys& ignored) {
     return "Hold the centre line";
   }
   if (!s.climb_out) {
-    if (ignored.wheels) return "W came too early and was ignored: wait, then W again";
+    if (ignored.wheels) return "W was too early, ignored: wait, then W again";
     return "Lift-off. Wait: W is not accepted yet, the climb-out starts next";
   }
+  const std::string now = " (now " + feet(s.altitude_ft) + ")";
   const std::string before =
       " (before " + feet(kTrimLimitFt) + ", now " + feet(s.altitude_ft) + ")";
   if (s.wheels_pos != kUp) {
-    if (ignored.wheels) return "W came too early and was ignored: press W now" + before;
+    if (ignored.wheels) return "W was too early, ignored: press W now" + before;
+    if (ignored.flaps || ignored.thrust) {
+      return std::string(ignored.flaps ? "L" : "S") +
+             " came before the wheels, ignored. Wheels up: W" + now;
+    }
     return "Wheels up: W" + before;
   }
   if (s.flaps_pos != kUp) {
-    if (ignored.flaps) return "L came before the wheels were up, ignored: press L now";
+    if (ignored.flaps) return "L was too early, ignored: press L now" + before;
+    if (ignored.thrust) return "S came before the flaps, ignored. Flaps up: L" + now;
     return "Flaps up: L" + before;
   }
   if (s.throttle_pos != kThrottleClimb) {
-    if (ignored.thrust) return "S came before the flaps were up, ignored: press S now";
+    if (ignored.thrust) return "S was too early, ignored: press S now";
     return "Climb thrust: S";
   }
   return "Climbing: SKYROUTE takes over above " + feet(kHandOverFt) + " (now " +
