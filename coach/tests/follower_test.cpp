@@ -147,11 +147,13 @@ TEST(CoachLine, AKeyTakenInTimeIsNotCalledIgnored) {
   HeadlessProcess program(DEPART_EXECUTABLE, {"--pace", "1", "--no-record"});
   program.key("H");
   ASSERT_TRUE(follow_until(program, "Wheels up: W"));
-  // W, L and S typed at once: read one a cycle, each in time.
+  // W, L and S typed at once: read one a cycle, each in time, none called ignored while it
+  // waits its turn.
   program.keys("WLS");
-  program.cycles(3);
-  EXPECT_NE(program.screen().row(25).find("Climbing: SKYROUTE takes over"), std::string::npos)
-      << program.screen().row(25);
+  for (const char* next : {"Flaps up: L", "Climb thrust: S", "Climbing: SKYROUTE takes over"}) {
+    program.cycles(1);
+    EXPECT_EQ(program.screen().row(25).rfind(next, 0), 0u) << program.screen().row(25);
+  }
 }
 
 // H turns the line on and off (headless it starts off), the program never sees H, and the
