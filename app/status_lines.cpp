@@ -36,14 +36,12 @@ int logged_flights() {
   return count;
 }
 
-// The coach: in a flight in the terminal, on for the first flights in the logbook or as the
-// user last chose with H, and H's choice is kept. Headless and in a replay it starts off and
-// H's choice is not kept: neither is a flight a person flies.
+// The coach: in the terminal, on for the first flights in the logbook or as the user last
+// chose with H, and H's choice is kept. Headless it starts off and H's choice is not kept: the
+// driver is no person learning to fly.
 coach::Coach& the_coach(const Options& options) {
   static coach::Coach coach = [&] {
-    if (options.headless || !options.recording.replay_path.empty()) {
-      return coach::Coach(false, std::nullopt);
-    }
+    if (options.headless) return coach::Coach(false, std::nullopt);
     const auto path = coach::choice_path();
     std::optional<bool> stored;
     if (path) {
