@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "chart/approach_gate.h"
 #include "console/clock.h"
 #include "console/testing/headless_process.h"
+#include "text/numbers.h"
 
 namespace {
 
@@ -197,6 +199,32 @@ TEST(CoachLine, HTogglesRow25AndNothingElse) {
   coached.key("h");
   coached.cycles(1);
   EXPECT_EQ(coached.screen().row(25), std::string(80, ' '));
+}
+
+}  // namespace
+
+namespace {
+
+// The practice starts (skyroute --practice=MHZ), where the program offers them: the same
+// follower lands from 40 seconds before the gate of each ILS station.
+TEST(CoachFollower, LandsFromThePracticeStartOfEveryIlsStation) {
+  const auto help = console::testing::run_batch(SKYROUTE_EXECUTABLE, {"--help"}, "");
+  if (help.output.find("--practice") == std::string::npos) {
+    GTEST_SKIP() << "this skyroute has no practice starts (--practice)";
+  }
+  for (const auto& gate : chart::approach_gates()) {
+    const std::string station = text::fixed(gate.station.freq_mhz, 1);
+    SCOPED_TRACE("practice at " + station);
+    HeadlessProcess program(SKYROUTE_EXECUTABLE,
+                            {"--pace", "1", "--no-record", "--practice=" + station});
+    program.key("H");
+    const Flight flight = follow(program);
+    ASSERT_TRUE(flight.ended) << transcript(flight);
+    EXPECT_NE(flight.last_screen.row(1).find("SUCCESFULLY COMPLETED THE FLIGHT"), std::string::npos)
+        << transcript(flight);
+    std::printf("[ coach    ] practice %s: %zu coach lines, %d keys, %s\n", station.c_str(),
+                flight.lines.size(), flight.keys, flight.last_screen.row(7).substr(0, 40).c_str());
+  }
 }
 
 }  // namespace

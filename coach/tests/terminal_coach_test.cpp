@@ -148,11 +148,13 @@ TEST(TerminalCoach, TheFollowerLandsAt1128InAn80x25Pane) {
     ASSERT_LT(Clock::now(), deadline) << "no landing in time:\n" << capture;
     capture = tmux.capture();
     const std::string top = pane_row(capture, 1);
-    if (top.find("SUCCESFULLY COMPLETED") != std::string::npos ||
-        capture.find("END OF PROGRAM") != std::string::npos ||
-        top.find("CRASH") != std::string::npos) {
-      break;
+    // Every ending's screen, DEPART's and SKYROUTE's, holds one of these; no panel does.
+    bool over = false;
+    for (const char* ending : {"SUCCESFULLY", "CRASH", "IMPROPER LANDING", "END OF PROGRAM",
+                               "FLIGHT ABORTED", "TAKEOFF FAILED"}) {
+      if (capture.find(ending) != std::string::npos) over = true;
     }
+    if (over) break;
     const std::string row25 = pane_row(capture, 25);
     if (row25 != last_line) {
       lines.push_back(row25);
