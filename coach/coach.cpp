@@ -59,7 +59,10 @@ bool Coach::key(console::Console& console, const std::string& key) {
   const char k = upper(key);
   if (k == kToggleKey) {
     on_ = !on_;
-    if (choice_) problem_ = write_choice(*choice_, on_);
+    if (choice_) {
+      problem_ = write_choice(*choice_, on_);
+      if (!problem_.empty()) problem_until_cycle_ = console.cycle_count() + kProblemCycles;
+    }
     return true;
   }
   if (in_depart(console) && !console.ended() && flag(ignored_, k) != nullptr) {
@@ -93,6 +96,7 @@ void Coach::settle_pending(const console::Console& console) {
 
 std::string Coach::text(const console::Console& console) {
   settle_pending(console);
+  if (!problem_.empty() && console.cycle_count() <= problem_until_cycle_) return problem_;
   // Nothing during a briefing, before the first cycle, or once the program has ended.
   if (!on_ || console.ended() || console.cycle_count() == 0) return {};
   if (in_depart(console)) return depart_advice(depart::state(), ignored_);

@@ -25,8 +25,12 @@ class Coach : public console::StatusLine {
   bool key(console::Console& console, const std::string& key) override;
 
   bool on() const { return on_; }
-  // The last failure to store the choice, one line ("" when none).
+  // The last failure to store the choice, one line ("" when none). Row 25 shows it for a few
+  // cycles after the H that met it, whether the coach is on or off.
   const std::string& problem() const { return problem_; }
+
+  // How many cycles row 25 shows a failure to store the choice.
+  static constexpr long long kProblemCycles = 5;
 
  private:
   // A trim key on its way to DEPART: read in cycle `read_cycle`.
@@ -39,6 +43,7 @@ class Coach : public console::StatusLine {
   bool on_;
   std::optional<std::filesystem::path> choice_;
   std::string problem_;
+  long long problem_until_cycle_ = -1;
   std::vector<Pending> pending_;
   IgnoredKeys ignored_;
 };

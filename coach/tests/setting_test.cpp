@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "coach/coach.h"
 #include "console/testing/files.h"
+#include "console/testing/manual_host.h"
 #include "console/testing/scoped_environment.h"
 #include "console/testing/temporary_folder.h"
 
@@ -110,6 +112,29 @@ TEST(CoachSetting, AFailedWriteLeavesWhatWasThere) {
   console::testing::write_file(folder.path() / "file", "x");
   EXPECT_NE(coach::write_choice(folder.path() / "file" / "coach", true), "");
   EXPECT_EQ(console::testing::read_file(folder.path() / "file"), "x");
+}
+
+}  // namespace
+
+namespace {
+
+// A choice that cannot be stored is said on row 25 for a few cycles, and the coach still
+// turns on or off as asked.
+TEST(CoachSetting, AChoiceThatCannotBeStoredIsSaidOnRow25) {
+  TemporaryFolder folder("airliner-coach");
+  console::testing::write_file(folder.path() / "file", "x");
+  const auto path = folder.path() / "file" / "coach";  // a folder on the way is a file
+  console::testing::TestConsole test;
+  coach::Coach line(false, path);
+  EXPECT_TRUE(line.key(test.console, "H"));
+  EXPECT_TRUE(line.on());
+  const std::string said = line.text(test.console);
+  EXPECT_EQ(said.rfind("coach: cannot store the choice in " + path.string(), 0), 0u) << said;
+  for (long long i = 0; i <= coach::Coach::kProblemCycles; ++i) test.console.begin_cycle();
+  EXPECT_EQ(line.text(test.console), "") << "the program has not started: nothing to advise";
+  EXPECT_FALSE(line.key(test.console, "J"));
+  EXPECT_TRUE(line.key(test.console, "h"));
+  EXPECT_FALSE(line.on());
 }
 
 }  // namespace
