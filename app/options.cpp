@@ -56,6 +56,7 @@ void print_help(const Program& program) {
       "Keys:\n%.*s"
       "  P          pause; P again continues (the clock stands still)\n"
       "  + -        time faster / slower: x1, x2, x4, x8, x16 (back to x1 at a prompt)\n"
+      "  H          the coach on row 25: the next thing to do; on or off\n"
       "%s\n"
       "Environment:\n"
       "  NO_COLOR        set and not empty: no colours of the program's own, the\n"
