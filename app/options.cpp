@@ -20,8 +20,9 @@ namespace app {
 namespace {
 
 // The capabilities' options, in the order --help lists them.
-const OptionGroup* const kGroups[] = {&kChartOptions, &kRecorderOptions, &kRetryOptions,
-                                      &kLogbookOptions, &kReportOptions};
+const OptionGroup* const kGroups[] = {&kChartOptions,   &kRecorderOptions, &kRetryOptions,
+                                      &kLogbookOptions, &kReportOptions,   &kPracticeOptions,
+                                      &kDemoOptions};
 
 bool offered(const OptionGroup& group, const Program& program) {
   return group.offered == nullptr || group.offered(program);
@@ -55,6 +56,7 @@ void print_help(const Program& program) {
       "Keys:\n%.*s"
       "  P          pause; P again continues (the clock stands still)\n"
       "  + -        time faster / slower: x1, x2, x4, x8, x16 (back to x1 at a prompt)\n"
+      "  H          the coach on row 25: the next thing to do; on or off\n"
       "%s\n"
       "Environment:\n"
       "  NO_COLOR        set and not empty: no colours of the program's own, the\n"
@@ -206,6 +208,11 @@ int parse_options(int argc, char** argv, const Program& program, Options& option
   std::span<char* const> arguments(argv + optind, static_cast<std::size_t>(argc - optind));
   take_export_recording(options, arguments);
   if (!arguments.empty()) return bad("unexpected argument '" + std::string(arguments[0]) + "'");
+  // A shipped flight is a replay: the recorder's options are checked with it.
+  if (const std::string why = resolve_shipped_flight(options, argc > 0 ? argv[0] : "");
+      !why.empty()) {
+    return bad(why);
+  }
   for (const auto& check : {check_report_options, check_recorder_options}) {
     if (const std::string why = check(options); !why.empty()) return bad(why);
   }

@@ -29,6 +29,12 @@ struct LogbookRequest {
   bool best = false;        // --logbook-best
 };
 
+// The flights the programs ship, replayed: --practice[=STATION] and --demo.
+struct ShippedFlight {
+  std::string practice_station;  // the station's frequency as the chart lists it; "" for none
+  bool demo = false;
+};
+
 struct Options {
   int pace = kDefaultPace;  // cycles per second, 1-60
   bool headless = false;
@@ -40,6 +46,7 @@ struct Options {
   LogbookRequest logbook;         // --logbook[=N], --logbook-best
   bool chart = false;             // --chart: print the chart and end
   report::Command report;         // --report, --logbook-report, --export-csv, --export-gpx
+  ShippedFlight shipped;          // --practice, --demo
 };
 
 // One long option: its name, whether it takes a value (getopt's no_argument,
@@ -67,6 +74,8 @@ extern const OptionGroup kRecorderOptions;
 extern const OptionGroup kRetryOptions;  // in recorder_options.cpp
 extern const OptionGroup kLogbookOptions;
 extern const OptionGroup kReportOptions;
+extern const OptionGroup kPracticeOptions;
+extern const OptionGroup kDemoOptions;
 
 // Once the whole line is read. An export takes the recording it reads from `arguments`, those
 // left after the options; none may be left then.
@@ -74,6 +83,9 @@ void take_export_recording(Options& options, std::span<char* const>& arguments);
 // The options that go together: "" or one line on what is wrong.
 std::string check_report_options(const Options& options);
 std::string check_recorder_options(const Options& options);
+// --practice and --demo: the shipped recording beside the executable `argv0` becomes the
+// replay. "" or one line on what is wrong.
+std::string resolve_shipped_flight(Options& options, const std::string& argv0);
 
 // --logbook and --logbook-best for `program`, which names any line on standard error: prints
 // from the logbook, and returns the exit status.

@@ -72,8 +72,8 @@ const OptionGroup kRecorderOptions{
     "      --record=FILE      record the flight to FILE (in a terminal flights are\n"
     "                         recorded anyway, in $XDG_DATA_HOME/airliner/flights/)\n"
     "      --no-record        do not record the flight\n"
-    "      --replay=FILE      show a recorded flight (with --headless: check it); T takes\n"
-    "                         the controls, and the flight goes on as a new one\n"
+    "      --replay=FILE      show a recorded flight (with --headless: check it); T\n"
+    "                         takes the controls, and the flight goes on as a new one\n"
     "      --take-at=WHERE    take the controls of the replay at a cycle (N, or\n"
     "                         depart:N, skyroute:N) or where the recording ends (end)\n",
 };
@@ -94,8 +94,8 @@ const LongOption kRetryLongOptions[] = {
 // The retry replays through the landing report's machinery, which SKYROUTE has.
 const OptionGroup kRetryOptions{
     kRetryLongOptions,
-    "      --retry=N          fly the approach of the logbook's flight N again, from a\n"
-    "                         minute before the approach gate\n",
+    "      --retry=N          fly the approach of the logbook's flight N again, from\n"
+    "                         a minute before the approach gate\n",
     [](const Program& program) { return program.retry != nullptr; },
 };
 

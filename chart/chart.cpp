@@ -10,7 +10,8 @@ std::string render_chart(bool utf8) {
   const Glyphs& g = glyphs(utf8);
   std::string text = "SKYROUTE chart: the VOR/DME stations and the approach gate\n\n";
   bool first = true;
-  for (const auto& section : {station_table(g), station_map(g), approach_procedure(g)}) {
+  for (const auto& section :
+       {station_table(g), station_map(g), gate_table(g), approach_procedure(g)}) {
     if (!first) text += "\n";
     first = false;
     for (const auto& line : section) text += line + "\n";

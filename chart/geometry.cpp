@@ -28,6 +28,19 @@ skyroute::CourseDistance course_from_start(float lat_deg, float long_deg) {
   });
 }
 
+skyroute::CourseDistance course_between(float from_lat_deg, float from_long_deg, float to_lat_deg,
+                                        float to_long_deg) {
+  return with_program_factor([&] {
+    return skyroute::rhumb_course_distance(from_lat_deg, from_long_deg, to_lat_deg, to_long_deg);
+  });
+}
+
+skyroute::RhumbPoint rhumb_destination_from(float lat_deg, float long_deg, float course_deg,
+                                            float distance_nm) {
+  return with_program_factor(
+      [&] { return skyroute::rhumb_destination(lat_deg, long_deg, course_deg, distance_nm); });
+}
+
 float meridional_parts(float lat_deg) {
   return with_program_factor([&] { return skyroute::meridional_parts(lat_deg); });
 }

@@ -12,6 +12,14 @@ inline constexpr float kDegPerRad = 57.2958f;
 // Rhumb-line course and distance from SKYROUTE's start position to a point.
 skyroute::CourseDistance course_from_start(float lat_deg, float long_deg);
 
+// Rhumb-line course and distance between any two points.
+skyroute::CourseDistance course_between(float from_lat_deg, float from_long_deg, float to_lat_deg,
+                                        float to_long_deg);
+
+// The point `distance_nm` from a point along the rhumb line of `course_deg`.
+skyroute::RhumbPoint rhumb_destination_from(float lat_deg, float long_deg, float course_deg,
+                                            float distance_nm);
+
 // Meridional parts at a latitude, minutes of arc: the Mercator map's northing.
 float meridional_parts(float lat_deg);
 

@@ -72,6 +72,7 @@ std::vector<std::string> approach_procedure(const Glyphs& g) {
           ") and centre the rudder (/): the final approach begins."};
   std::vector<std::string> lines = {"Flying to the approach gate"};
   for (auto& line : text::numbered(steps, kWidth, "  ")) lines.push_back(line);
+  lines.push_back("  To practise: skyroute --practice=MHZ starts 40 seconds before the gate.");
   lines.push_back("");
   for (auto& line : gate_drawing(g)) lines.push_back(line);
   return lines;

@@ -16,6 +16,10 @@ std::vector<std::string> station_table(const Glyphs& g);
 // latitude and longitude ticks, a scale and a legend.
 std::vector<std::string> station_map(const Glyphs& g);
 
+// Where to go: each ILS station's approach gate, its distance and course from the start, the
+// height to cross it at and the runway course to turn onto there.
+std::vector<std::string> gate_table(const Glyphs& g);
+
 // How to fly to the approach gate and capture the final approach, with the receiver's own
 // numbers, and the gate drawn to scale.
 std::vector<std::string> approach_procedure(const Glyphs& g);

@@ -11,7 +11,7 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers.cmake: SOURCE_DIR is not set")
 endif()
 
-set(capabilities chart help recorder logbook report cast text)
+set(capabilities chart coach help recorder logbook report cast text)
 # A folder, then the folders its files must not include.
 set(rule_console app ${capabilities} depart skyroute)
 set(rule_depart app ${capabilities})

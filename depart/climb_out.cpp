@@ -9,8 +9,6 @@ namespace depart {
 
 namespace {
 
-constexpr float kTrimLimitFt = 1200;
-constexpr float kHandOverFt = 1800;
 constexpr float kCleanIncrementKt = 5;  // per cycle for each of wheels and flaps up
 
 void show_abort_texts() {

@@ -10,6 +10,11 @@ namespace depart {
 // The heading of the abort texts.
 inline constexpr std::string_view kFlightAbortedHeading = "********** FLIGHT ABORTED **********";
 
+// The wheels and flaps must be up below this height, feet, or the flight is aborted.
+inline constexpr float kTrimLimitFt = 1200;
+// With the trim done, the first cycle above this height hands over, feet.
+inline constexpr float kHandOverFt = 1800;
+
 // The rest of every cycle once airborne. Ends the program (abort texts, or the hand-over)
 // or returns for the next cycle; the caller returns at once when the program has ended.
 // The airspeed increments are per cycle, so they follow the pace of the cycle. The tests use

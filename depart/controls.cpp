@@ -8,8 +8,6 @@ namespace depart {
 
 namespace {
 
-constexpr float kSteeringSpeedKt = 50;  // steering and pitch act only above this airspeed
-
 // The command a key selects, in the order the keys are tested; 0 for none.
 int command_of(std::string_view key) {
   if (key == "F") return 1;

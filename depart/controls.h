@@ -5,6 +5,9 @@
 
 namespace depart {
 
+// Steering and pitch act only above this airspeed, knots.
+inline constexpr float kSteeringSpeedKt = 50;
+
 // Applies one key read by the cycle. Keys are compared exactly (one capital letter, digit or
 // punctuation mark); any other key, and a command whose condition does not hold, does nothing.
 //   F      full thrust, after the brake release, not in the climb-out

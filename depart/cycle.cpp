@@ -18,8 +18,6 @@ namespace depart {
 
 namespace {
 
-constexpr float kRotationSpeedKt = 150;
-constexpr float kLiftOffPitchDeg = 10;
 constexpr float kLiftOffAltitudeFt = 25;
 
 // The time step and the clock readout. dt_s is the whole seconds the clock moved since the

@@ -4,6 +4,10 @@
 
 namespace depart {
 
+// The rotation: nose up to exactly this pitch at this airspeed or more lifts off.
+inline constexpr float kRotationSpeedKt = 150;
+inline constexpr float kLiftOffPitchDeg = 10;
+
 // Where a pass of the cycle begins: at V the runway view is drawn first, at T the cycle
 // proper begins with the pacing wait.
 enum class Entry { kView, kTop };

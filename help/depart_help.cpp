@@ -1,5 +1,6 @@
 // DEPART's help: its keys and the takeoff from the brake release to the hand-over.
 
+#include "depart/climb_out.h"
 #include "depart/state.h"
 #include "help/common.h"
 #include "help/help.h"
@@ -41,9 +42,11 @@ PageText takeoff_page() {
        "Rotate at 150 knots or more: 2 once, nose up 10 degrees, and the aircraft lifts off. "
        "Earlier, or higher than 10 degrees, the tail strikes the runway. Full thrust takes "
        "about a minute to reach 150 knots.",
-       "Right after the lift-off, trim in this order: W (wheels up), L (flaps up), S (climb "
-       "thrust). The wheels and flaps must be up before 1,200 feet, or the flight is "
-       "aborted.",
+       "Then trim in this order: W (wheels up), accepted from the third cycle after the "
+       "lift-off, three seconds at the usual pace (a W before that is ignored: press it "
+       "again); L (flaps up), accepted once the wheels are up; S (climb thrust), once the "
+       "flaps are up. The wheels and flaps must be up before " +
+           text::grouped_whole(depart::kTrimLimitFt) + " feet, or the flight is aborted.",
        "Above 1,800 feet, with the wheels and flaps up and climb thrust set, SKYROUTE takes "
        "over for the cruise."});
   return page;

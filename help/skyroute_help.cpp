@@ -89,6 +89,7 @@ PageText gate_page() {
       "The gate's radial and the runway heading differ from station to station; the last page "
       "lists them, and skyroute --chart prints a map of them.",
       " ", " ");
+  page.wrapped("To practise: skyroute --practice=MHZ starts 40 seconds before a gate.", " ", " ");
   return page;
 }
 

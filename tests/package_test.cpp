@@ -145,6 +145,30 @@ TEST_F(DebianPackage, TheReadmeNamesEveryPackageItDependsOn) {
   EXPECT_GT(packages, 0) << field("Depends");
 }
 
+// The flights the programs ship lie beside them (in /usr/share/airliner/), where the unpacked
+// programs find them: a practice start and the demonstration replay from there.
+TEST_F(DebianPackage, ShipsThePracticeFlightsAndTheDemonstrationWhereTheProgramsFindThem) {
+  for (const char* mhz : {"112_2", "112_7", "112_8", "115_5", "115_9", "116_4"}) {
+    const std::string name = std::string("station_") + mhz + ".recording";
+    EXPECT_EQ(read_file(unpacked("usr/share/airliner/practice/" + name)),
+              read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/practice/" + name))
+        << name;
+  }
+  EXPECT_EQ(read_file(unpacked("usr/share/airliner/demo/station_112_8.recording")),
+            read_file(std::string(AIRLINER_SOURCE_DIR) + "/flights/demo/station_112_8.recording"));
+  const auto practice = console::testing::run_batch(
+      unpacked("usr/games/skyroute").string(), {"--headless", "--practice=115.9", "--no-record"},
+      "status\nrun 1\nstatus\n");
+  EXPECT_EQ(practice.status, 0) << practice.command << "\n" << practice.output;
+  ASSERT_EQ(practice.lines.size(), 2u) << practice.output;
+  EXPECT_TRUE(practice.lines[1].starts_with("program=SKYROUTE ended=0 waiting=0 "))
+      << practice.output;
+  const auto demo = console::testing::run_batch(unpacked("usr/games/depart").string(),
+                                                {"--headless", "--demo"}, "status\n");
+  EXPECT_EQ(demo.status, 0) << demo.command << "\n" << demo.output;
+  EXPECT_TRUE(demo.output.starts_with("program=SKYROUTE ended=1 ")) << demo.output;
+}
+
 TEST_F(DebianPackage, ProgramsRunFromWhereTheyAreUnpacked) {
   for (const auto& [program, built] :
        {std::pair{"depart", DEPART_EXECUTABLE}, std::pair{"skyroute", SKYROUTE_EXECUTABLE}}) {

@@ -62,10 +62,25 @@ void record(const fs::path& path, const std::string& start, const std::string& c
 }
 
 // The last screen of the recording as the headless replay shows it: `screen` and `attrs`.
+// The program's own screen, that is: row 25, which the programs leave free, as they leave it.
+// A headless replay puts its notice there ("REPLAY - T takes the controls" where a recording
+// cut short stops), which no flight ever showed.
 std::string replayed_last_screen(const fs::path& recording) {
   const auto run = run_batch(DEPART_EXECUTABLE, {"--headless", "--replay", recording.string()},
                              "screen\nattrs\nquit\n");
-  return run.output;
+  std::istringstream in(run.output);
+  std::string out;
+  int block = 0, row = 0;  // the screen, then the colour map, each ended by "."
+  for (std::string line; std::getline(in, line);) {
+    if (line == ".") {
+      ++block;
+      row = 0;
+    } else if (++row == 25) {
+      line = std::string(80, block == 0 ? ' ' : '.');
+    }
+    out += line + "\n";
+  }
+  return out;
 }
 
 struct Event {

@@ -221,7 +221,8 @@ TEST(ChartTable, ListsEveryStationWithItsPositionAndIls) {
           field.substr(field.find_first_not_of(' '),
                        field.find_last_not_of(' ') - field.find_first_not_of(' ') + 1));
     }
-    rows.push_back(fields);
+    // The station table's eight columns; the gates' table has seven.
+    if (fields.size() == 8) rows.push_back(fields);
   }
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(skyroute::kStations));
   EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) {

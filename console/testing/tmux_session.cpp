@@ -134,6 +134,11 @@ TmuxSession::TmuxSession() {
   // A server of its own for every session, on a socket that no other test, suite or user
   // shares: one still shutting down after an earlier session cannot take this one with it.
   socket_ = (dir() / "tmux.sock").string();
+  // The programs' screens are compared whole, row 25 included: the coach line, which a first
+  // flight shows there, starts off as if the user had turned it off. A test of the coach
+  // removes or rewrites the choice.
+  std::filesystem::create_directories(data_home() / "airliner");
+  std::ofstream(data_home() / "airliner" / "coach") << "off\n";
 }
 
 TmuxSession::~TmuxSession() {

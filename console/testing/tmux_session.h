@@ -24,8 +24,9 @@ class TmuxSession {
   bool available() const { return available_; }
   // A scratch directory for the test's files, removed with the session.
   const std::filesystem::path& dir() const { return folder_.path(); }
-  // What the pane's programs take as XDG_DATA_HOME (a folder in dir(), made on demand): their
-  // recordings and logbook stay with the session.
+  // What the pane's programs take as XDG_DATA_HOME (a folder in dir()): their recordings and
+  // logbook stay with the session. It holds the coach's choice "off" (airliner/coach), so
+  // that row 25 is the programs' own unless a test turns the coach on.
   std::filesystem::path data_home() const { return dir() / "data"; }
 
   // Starts `shell_command` under sh in a pane of width x height (UTF-8, xterm-256color, and
