@@ -158,6 +158,11 @@ TEST(CoachLine, AKeyTakenInTimeIsNotCalledIgnored) {
   }
 }
 
+// Row 25 without the coach: blank, or in the first seconds of a program where the help is.
+bool without_coach(const std::string& row) {
+  return row == std::string(80, ' ') || row.rfind("F1 or ? for help ", 0) == 0;
+}
+
 // H turns the line on and off (headless it starts off), the program never sees H, and the
 // line never changes a cell of rows 1 to 24: two runs of the same flight plan, one with the
 // coach on, show the same rows 1 to 24 in the same colours through the takeoff, the hand-over
@@ -171,7 +176,7 @@ TEST(CoachLine, HTogglesRow25AndNothingElse) {
     plain.send(command);
   };
   both("run 10");
-  EXPECT_EQ(coached.screen().row(25), std::string(80, ' '));
+  EXPECT_TRUE(without_coach(coached.screen().row(25))) << coached.screen().row(25);
   coached.key("H");
   both("cycles 1");
   EXPECT_EQ(coached.screen().row(25).substr(0, 21), "Release the brake: B ");
@@ -186,8 +191,8 @@ TEST(CoachLine, HTogglesRow25AndNothingElse) {
     if (command.rfind("run", 0) != 0) continue;
     const ScreenDump a = coached.screen_with_attrs();
     const ScreenDump b = plain.screen_with_attrs();
-    EXPECT_NE(a.row(25), std::string(80, ' ')) << "after " << command;
-    EXPECT_EQ(b.row(25), std::string(80, ' ')) << "after " << command;
+    EXPECT_FALSE(without_coach(a.row(25))) << "after " << command;
+    EXPECT_TRUE(without_coach(b.row(25))) << "after " << command << ": " << b.row(25);
     for (int row = 1; row <= 24; ++row) {
       EXPECT_EQ(a.row(row), b.row(row)) << "row " << row << " after " << command;
       EXPECT_EQ(a.attrs(row, 1, 80), b.attrs(row, 1, 80)) << "row " << row << " after " << command;
@@ -198,7 +203,7 @@ TEST(CoachLine, HTogglesRow25AndNothingElse) {
   EXPECT_EQ(compared, 8);
   coached.key("h");
   coached.cycles(1);
-  EXPECT_EQ(coached.screen().row(25), std::string(80, ' '));
+  EXPECT_TRUE(without_coach(coached.screen().row(25))) << coached.screen().row(25);
 }
 
 }  // namespace

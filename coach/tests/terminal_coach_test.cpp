@@ -83,9 +83,11 @@ TEST(TerminalCoach, OnForTheFirstThreeFlightsInTheLogbookThenOff) {
           15))
           << tmux.capture();
     } else {
-      // Ten cycles of the panel, and row 25 stays the program's own.
+      // Ten cycles of the panel, and row 25 has no coach: it is the program's own, but for
+      // where the help is in the first seconds.
       std::this_thread::sleep_for(std::chrono::seconds(2));
-      EXPECT_TRUE(blank(pane_row(tmux.capture(), 25))) << tmux.capture();
+      const std::string row = pane_row(tmux.capture(), 25);
+      EXPECT_TRUE(blank(row) || row.rfind("F1 or ? for help", 0) == 0) << tmux.capture();
     }
   }
 }
