@@ -1,9 +1,6 @@
 #include "app/status_lines.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -43,24 +40,10 @@ class DemoNotice : public console::StatusLine {
 };
 
 // The flights in the logbook; 0 when there is none or it cannot be read (the coach is then
-// on, as for a first flight). Opened read-only: nothing is created or changed.
+// on, as for a first flight).
 int logged_flights() {
   const logbook::PathResult path = logbook::default_logbook_path();
-  if (!path.ok() || !std::filesystem::exists(path.path)) return 0;
-  sqlite3* db = nullptr;
-  int count = 0;
-  if (sqlite3_open_v2(path.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_busy_timeout(db, 2000);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM flights", -1, &statement, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-      count = sqlite3_column_int(statement, 0);
-    }
-    sqlite3_finalize(statement);
-  }
-  sqlite3_close(db);
-  return count;
+  return path.ok() ? logbook::flights_logged(path.path) : 0;
 }
 
 // The coach: in the terminal, on for the first flights in the logbook or as the user last

@@ -114,6 +114,10 @@ struct [[nodiscard]] RecordingLookup {
 // error of one line; the recording file itself is not opened.
 RecordingLookup recording_of_flight(const std::filesystem::path& db_path, std::int64_t id) noexcept;
 
+// How many flights the logbook holds: 0 when there is none, or it cannot be read (this is no
+// error: nothing is said). Opens the database read-only, as printing does.
+int flights_logged(const std::filesystem::path& db_path) noexcept;
+
 // Prints the best landing at each ILS station: among successful flights, the touchdown closest
 // to the aim point; equal distances go to the lesser sink rate, then to the earlier flight.
 Result print_best(const std::filesystem::path& db_path, std::FILE* out) noexcept;

@@ -61,6 +61,23 @@ RecordingLookup find_recording(const std::filesystem::path& db_path, std::int64_
 
 }  // namespace
 
+int flights_logged(const std::filesystem::path& db_path) noexcept {
+  try {
+    detail::DatabaseHandle db;
+    bool nothing_logged = false;
+    if (!detail::open_for_reading(db_path, db, nothing_logged, nullptr).ok() || nothing_logged) {
+      return 0;
+    }
+    std::int64_t count = 0;
+    if (detail::query_integer(db.get(), "SELECT count(*) FROM flights", count) != SQLITE_OK) {
+      return 0;
+    }
+    return static_cast<int>(count);
+  } catch (...) {
+    return 0;
+  }
+}
+
 RecordingLookup recording_of_flight(const std::filesystem::path& db_path,
                                     std::int64_t id) noexcept {
   try {

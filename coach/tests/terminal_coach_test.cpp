@@ -64,7 +64,7 @@ void first_flights(TmuxSession& tmux, int flights) {
     entry.date = "2026-12-13";
     entry.start_time = "08:0" + std::to_string(i) + ":00";
     entry.programs = "DEPART";
-    entry.ending = "trim";
+    entry.ending = "abort";
     ASSERT_TRUE(logbook::add_flight(folder / "logbook.sqlite", entry).ok());
   }
 }
