@@ -16,6 +16,8 @@ class HelpHint : public console::StatusLine {
   static constexpr const char* kText = "F1 or ? for help";
 
   std::string text(const console::Console& console) override;
+  // Beside the coach or a replay's notice, at the end of the row, rather than in their place.
+  bool aside() const override { return true; }
 };
 
 }  // namespace app

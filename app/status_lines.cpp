@@ -77,7 +77,8 @@ std::vector<console::StatusLine*> status_lines(const Options& options) {
     lines.push_back(&replay);
   }
   lines.push_back(&the_coach(options));
-  // For the first seconds of each program, where the coach is off: where the help is.
+  // For the first seconds of each program: where the help is, at the end of the row beside
+  // the line above, or alone.
   static HelpHint help_hint;
   lines.push_back(&help_hint);
   return lines;

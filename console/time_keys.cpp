@@ -30,7 +30,8 @@ bool TimeKeys::take(Console& console, const std::string& key, FrontTime& time) {
 }
 
 std::string TimeKeys::notice(const Console& console, FrontTime time) const {
-  return row_notice(time_notice(time.paused, time.rate), status_.text(console));
+  return row_notice(time_notice(time.paused, time.rate), status_.text(console),
+                    status_.aside_text(console));
 }
 
 }  // namespace console

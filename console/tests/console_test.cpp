@@ -198,6 +198,31 @@ TEST(StatusLines, TheTimeNoticeComesFirstAndTheFirstLineWithTextFollowsWithinThe
   EXPECT_EQ(row_notice("TIME x2", std::string(100, 'A')).size(), 79u);
 }
 
+// A hint that stands aside: at the right end of the row beside the line that has something to
+// say, alone when none has, and left out rather than cut when there is no room for it whole.
+class AsideLine : public FixedLine {
+ public:
+  using FixedLine::FixedLine;
+  bool aside() const override { return true; }
+};
+
+TEST(StatusLines, AnAsideHintGoesBesideTheLineAtTheEndOfTheRowOrNotAtAll) {
+  TestConsole t;
+  FixedLine coach("FLAPS DOWN", "H");
+  AsideLine hint("F1 FOR HELP", "");
+  TimeKeys keys;
+  keys.add_status_line(&hint);  // listed first, still beside the other
+  keys.add_status_line(&coach);
+  const std::string row = keys.notice(t.console, FrontTime{});
+  EXPECT_EQ(row.size(), 79u);
+  EXPECT_EQ(row.substr(0, 10), "FLAPS DOWN");
+  EXPECT_EQ(row.substr(79 - 11), "F1 FOR HELP");
+  EXPECT_EQ(row_notice("", "", "F1 FOR HELP"), "F1 FOR HELP");
+  const std::string long_line(70, 'A');
+  EXPECT_EQ(row_notice("", long_line, "F1 FOR HELP"), long_line);
+  EXPECT_EQ(row_notice("TIME x4", "", "F1 FOR HELP").substr(0, 7), "TIME x4");
+}
+
 TEST(StatusLines, TheirKeysNeverReachTheProgramAndTheTimeKeysStayTheFrontEnds) {
   TestConsole t;
   FixedLine coach("", "H");
