@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ruled_table.h"
 #include "chart/sections.h"
 #include "skyroute/flight/gate.h"
 #include "text/grid.h"
@@ -26,7 +27,6 @@ using skyroute::kVorRangeNm;
 constexpr float kDrawColumnsPerNm = 3.0f;
 constexpr int kDrawStationColumn = 10;
 constexpr float kDrawBeyondNm = 3.0f;
-constexpr int kWidth = 79;  // of the text; one cell to spare
 
 int draw_column(float nm) {
   return kDrawStationColumn + static_cast<int>(std::lround(nm * kDrawColumnsPerNm));
@@ -71,7 +71,7 @@ std::vector<std::string> approach_procedure(const Glyphs& g) {
           text::quantity(kCaptureHeadingDeg, "degree") +
           ") and centre the rudder (/): the final approach begins."};
   std::vector<std::string> lines = {"Flying to the approach gate"};
-  for (auto& line : text::numbered(steps, kWidth, "  ")) lines.push_back(line);
+  for (auto& line : text::numbered(steps, kTextWidth, "  ")) lines.push_back(line);
   lines.push_back("  To practise: skyroute --practice=MHZ starts 40 seconds before the gate.");
   lines.push_back("");
   for (auto& line : gate_drawing(g)) lines.push_back(line);

@@ -15,14 +15,14 @@
 
 namespace report {
 
-namespace {
-
-// One line on standard error. What it quotes of a file or a path is shown with its control
-// bytes escaped, so that nothing read from outside can move the cursor or retitle the window.
 void say(const std::string& what) {
   std::fprintf(stderr, "skyroute: %s\n", console::printable(what).c_str());
 }
 
+namespace {
+
+// One line on standard error. What it quotes of a file or a path is shown with its control
+// bytes escaped, so that nothing read from outside can move the cursor or retitle the window.
 // The asciicast is drawn whole before `out` is touched: a flight that does not replay leaves
 // what was there.
 int export_cast(const Command& options) {

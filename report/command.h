@@ -29,4 +29,7 @@ struct Command {
 // recording or a logbook flight that cannot be read, or an output an export must not replace.
 int run_report_command(const Command& options);
 
+// One line on standard error in SKYROUTE's name; control bytes are shown as escapes.
+void say(const std::string& what);
+
 }  // namespace report

@@ -7,16 +7,9 @@
 #include "console/printable.h"
 #include "logbook/logbook.h"
 #include "recorder/recording.h"
+#include "report/command.h"
 
 namespace report {
-
-namespace {
-
-void say(const std::string& what) {
-  std::fprintf(stderr, "skyroute: %s\n", console::printable(what).c_str());
-}
-
-}  // namespace
 
 std::optional<std::int64_t> retry_cycle(const Flight& flight) {
   const Sample* capture = nullptr;
