@@ -139,6 +139,8 @@ TEST_F(DebianPackage, TheReadmeNamesEveryPackageItDependsOn) {
   for (std::string entry; std::getline(depends, entry, ',');) {
     const std::size_t start = entry.find_first_not_of(' ');
     const std::string name = entry.substr(start, entry.find_first_of(" (", start) - start);
+    // A sanitizer build links the sanitizers' runtimes, which the package users get never has.
+    if (name.starts_with("libasan") || name.starts_with("libubsan")) continue;
     ++packages;
     EXPECT_NE(install.find(name), std::string::npos) << name << " of Depends: " << field("Depends");
   }
