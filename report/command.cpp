@@ -21,13 +21,9 @@ void say(const std::string& what) {
 
 namespace {
 
-// One line on standard error. What it quotes of a file or a path is shown with its control
-// bytes escaped, so that nothing read from outside can move the cursor or retitle the window.
-// The asciicast is drawn whole before `out` is touched: a flight that does not replay leaves
-// what was there.
-int export_cast(const Command& options) {
-  const std::filesystem::path recording = options.export_recording;
-  const std::filesystem::path out = options.export_cast_path;
+// Refuses, before the flight is replayed, an OUT that is the recording itself or a name that
+// can never take an export: the exit status, or 0 to go on.
+int refuse_destination(const std::filesystem::path& out, const std::filesystem::path& recording) {
   std::error_code ignored;
   if (out != "-" && std::filesystem::equivalent(out, recording, ignored)) {
     say(out.string() + " is the recording itself; name another file to write");
@@ -39,13 +35,25 @@ int export_cast(const Command& options) {
     say(problem);
     return status;
   }
+  return 0;
+}
+
+// One line on standard error. What it quotes of a file or a path is shown with its control
+// bytes escaped, so that nothing read from outside can move the cursor or retitle the window.
+// The asciicast is drawn whole before `out` is touched: a flight that does not replay leaves
+// what was there.
+int export_cast(const Command& options) {
+  const std::filesystem::path recording = options.export_recording;
+  const std::filesystem::path out = options.export_cast_path;
+  if (const int refused = refuse_destination(out, recording); refused != 0) return refused;
+  std::string problem;
   cast::CastFailure failure;
   const auto flight = cast::cast_flight(recording, options.cast_speed.value_or(1.0), failure);
   if (!flight) {
     say(failure.message);
     return failure.exit_status;
   }
-  status = write_export(
+  const int status = write_export(
       out,
       [&](std::FILE* file) {
         return std::fwrite(flight->text.data(), 1, flight->text.size(), file) ==
@@ -66,18 +74,8 @@ int export_flight(const Command& options) {
   const std::filesystem::path recording = options.export_recording;
   const bool csv = !options.export_csv_path.empty();
   const std::filesystem::path out = csv ? options.export_csv_path : options.export_gpx_path;
-  std::error_code ignored;
-  if (out != "-" && std::filesystem::equivalent(out, recording, ignored)) {
-    say(out.string() + " is the recording itself; name another file to write");
-    return 2;
-  }
-  // A name that can never take an export is refused before the flight is replayed.
+  if (const int refused = refuse_destination(out, recording); refused != 0) return refused;
   std::string problem;
-  int status = 0;
-  if (!destination_of(out, problem, status)) {
-    say(problem);
-    return status;
-  }
   ReplayFailure failure;
   const auto flight = replay_flight(recording, failure);
   if (!flight) {
@@ -89,7 +87,7 @@ int export_flight(const Command& options) {
     say(recording.string() + ": the flight never reached SKYROUTE: it has no track to write");
     return 1;
   }
-  status = write_export(
+  const int status = write_export(
       out,
       [&](std::FILE* file) { return csv ? write_csv(*flight, file) : write_gpx(*flight, file); },
       problem);
